@@ -1,0 +1,200 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/main_thread_queue.h"
+#include "engine/physics.h"
+#include "engine/time.h"
+
+namespace engine {
+
+namespace {
+Scene* gCurrent = nullptr;
+}
+
+Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
+  Time::Reset();
+  components_.reserve(1024);
+  pendingStarts_.reserve(64);
+  startBatch_.reserve(64);
+  gCurrent = this;
+}
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  sequences_.StopAll();
+  roots_.clear();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Scene* Scene::Current() { return gCurrent; }
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), parent));
+  GameObject& ref = *obj;
+  if (parent) {
+    parent->children_.push_back(std::move(obj));
+    if (begun_) ref.RefreshActive(parent->activeInHierarchy_);
+  } else {
+    roots_.push_back(std::move(obj));
+    if (begun_) ref.RefreshActive(true);
+  }
+  return ref;
+}
+
+void Scene::Destroy(GameObject& object) {
+  if (object.destroyed_) return;
+  if (std::find(destroyQueue_.begin(), destroyQueue_.end(), &object) != destroyQueue_.end()) return;
+  destroyQueue_.push_back(&object);
+}
+
+void Scene::Begin() {
+  if (begun_) return;
+  begun_ = true;
+  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->RefreshActive(true);
+  RunPendingStarts();
+}
+
+void Scene::Register(Component& c) {
+  c.order_ = static_cast<uint32_t>(components_.size());
+  components_.push_back(&c);
+}
+
+void Scene::Unregister(Component& c) {
+  if (tearingDown_) return;
+  if (c.order_ < components_.size() && components_[c.order_] == &c) {
+    components_[c.order_] = nullptr;
+    componentsDirty_ = true;
+  }
+  std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
+  std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
+  sequences_.StopHostedBy(c);
+}
+
+void Scene::QueueStart(Component& c) {
+  if (c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStarts_.push_back(&c);
+}
+
+void Scene::RunPendingStarts() {
+  while (!pendingStarts_.empty()) {
+    startBatch_.swap(pendingStarts_);
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Component* c = startBatch_[i];
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->live_ && !c->started_) {
+        c->started_ = true;
+        c->OnStart();
+      }
+    }
+    startBatch_.clear();
+  }
+}
+
+void Scene::Frame(const InputState& input, double realDelta) {
+  Time::BeginFrame(realDelta);
+  Input::Set(input);                 // 1
+  MainThreadQueue::Main().Drain();   // 2
+  RunPendingStarts();
+
+  // 3: physics steps
+  accumulator_ += std::min<double>(Time::deltaTime(), Time::maximumDeltaTime);
+  const double step = Time::fixedDeltaTime;
+  while (accumulator_ + 1e-9 >= step) {
+    accumulator_ -= step;
+    fixedTime_ += step;
+    Time::BeginFixedStep(fixedTime_);
+    PhysicsStep();
+    Time::EndFixedStep();
+  }
+  if (accumulator_ < 0) accumulator_ = 0;
+  RunPendingStarts();
+
+  // 4: frame hooks, then sequences
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && c->started_) c->OnFrame();
+  }
+  physics_->DispatchPending();
+  sequences_.ResumeDue();
+  physics_->DispatchPending();
+
+  FlushDestroys();  // 5
+}
+
+void Scene::PhysicsStep() {
+  ++physicsSteps_;
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && c->started_) c->OnPhysicsStep();
+  }
+  physics_->Step(Time::fixedDeltaTime);
+}
+
+float Scene::interpolationAlpha() const {
+  return static_cast<float>(std::clamp(accumulator_ / Time::fixedDeltaTime, 0.0, 1.0));
+}
+
+void Scene::SendAppPause(bool paused) {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->live_) c->OnAppPause(paused);
+  }
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->name() != head) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (GameObject* g = r->FindPath(path.substr(slash + 1))) return g;
+  }
+  return nullptr;
+}
+
+void Scene::FlushDestroys() {
+  if (!destroyQueue_.empty()) {
+    // Deactivate first so OnDisable and the physics exit run while everything still exists.
+    for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+      GameObject* g = destroyQueue_[i];
+      g->destroyed_ = true;
+      g->RefreshActive(false);
+    }
+    physics_->DispatchPending();
+    // Free only the top-most destroyed objects; their subtrees go with them.
+    size_t keep = 0;
+    for (GameObject* g : destroyQueue_) {
+      bool underDestroyed = false;
+      for (GameObject* p = g->parent_; p; p = p->parent_) underDestroyed |= p->destroyed_;
+      if (!underDestroyed) destroyQueue_[keep++] = g;
+    }
+    destroyQueue_.resize(keep);
+    for (GameObject* g : destroyQueue_) {
+      auto& siblings = g->parent_ ? g->parent_->children_ : roots_;
+      auto it = std::find_if(siblings.begin(), siblings.end(),
+                             [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
+      if (it != siblings.end()) siblings.erase(it);
+    }
+    destroyQueue_.clear();
+  }
+  if (componentsDirty_) {
+    size_t out = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+      if (!components_[i]) continue;
+      components_[out] = components_[i];
+      components_[out]->order_ = static_cast<uint32_t>(out);
+      ++out;
+    }
+    components_.resize(out);
+    componentsDirty_ = false;
+  }
+}
+
+}  // namespace engine
