@@ -355,7 +355,9 @@ TEST(SqlitePrefStore, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
     if (c.withCompanions) {
       EXPECT_EQ(ReadFile(aside + "-wal"), "wal garbage");
       EXPECT_TRUE(fs::exists(aside + "-shm"));
-      if (c.shmBytesKept) EXPECT_EQ(ReadFile(aside + "-shm"), "shm garbage");
+      if (c.shmBytesKept) {
+        EXPECT_EQ(ReadFile(aside + "-shm"), "shm garbage");
+      }
     }
     EXPECT_EQ(Log::Count(LogLevel::Error), 1);
     const std::string& log = Log::Captured();

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "engine/clock.h"
@@ -118,9 +119,20 @@ std::string ColonFreeStamp() {
   return stamp;
 }
 
-/// Renames the database and its companions out of the way. Returns the new main-file path,
-/// or empty with `detail` set when the main file could not be moved.
-std::string MoveAside(const std::string& path, std::string* detail) {
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+/// Which of the database's companion files were there before SQLite opened it.
+std::vector<bool> CompanionsPresent(const std::string& path) {
+  std::vector<bool> present;
+  for (const char* suffix : kCompanions) present.push_back(PathExists(path + suffix));
+  return present;
+}
+
+/// Renames the database and the companions that came with it out of the way; companions
+/// SQLite created during the failed open hold nothing and are removed. Returns the new
+/// main-file path, or empty with `detail` set when the main file could not be moved.
+std::string MoveAside(const std::string& path, const std::vector<bool>& companionsBefore,
+                      std::string* detail) {
   std::string aside = path + ".corrupt-" + ColonFreeStamp();
   // A second bad file in the same second must not overwrite the first one's evidence.
   for (int n = 2; PathExists(aside); ++n) {
@@ -130,9 +142,14 @@ std::string MoveAside(const std::string& path, std::string* detail) {
     *detail = "cannot move " + path + " aside: " + std::strerror(errno);
     return {};
   }
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    std::string companion = path + suffix;
-    if (PathExists(companion)) std::rename(companion.c_str(), (aside + suffix).c_str());
+  for (size_t i = 0; i < std::size(kCompanions); ++i) {
+    std::string companion = path + kCompanions[i];
+    if (!PathExists(companion)) continue;
+    if (companionsBefore[i]) {
+      std::rename(companion.c_str(), (aside + kCompanions[i]).c_str());
+    } else {
+      ::unlink(companion.c_str());
+    }
   }
   return aside;
 }
@@ -352,13 +369,14 @@ std::unique_ptr<engine::PrefStore> SqlitePrefStore::Open(const std::string& data
   // One retry: after a broken file is moved aside the fresh one should open; if it does not,
   // the folder itself is the problem.
   for (int attempt = 0; attempt < 2; ++attempt) {
+    std::vector<bool> companionsBefore = CompanionsPresent(path);
     OpenFailure failure;
     if (auto store = SqlitePrefStoreOpener::TryOpen(path, &failure)) {
       if (message) *message = JoinNotes(notes);
       return store;
     }
     if (!failure.corrupt || attempt > 0) return inMemory(failure.detail);
-    std::string aside = MoveAside(path, &detail);
+    std::string aside = MoveAside(path, companionsBefore, &detail);
     if (aside.empty()) return inMemory(detail);
     std::string text = "prefs: " + path + " is not a usable database (" + failure.detail +
                        "); moved it aside to " + aside + " and started with empty preferences";
