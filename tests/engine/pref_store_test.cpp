@@ -17,6 +17,7 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "platform/store/data_dir.h"
 #include "platform/store/sqlite_pref_store.h"
 
 namespace {
@@ -452,6 +453,21 @@ TEST(SqlitePrefStore, FailedWriteKeepsTheValueLogsOnceAndIsRetriedLater) {
   store->SetInt("coins", 3);
   store.reset();
   EXPECT_EQ(SqlitePrefStore::Open(dir.path())->Snapshot(), (Snap{{"coins", 3}}));
+}
+
+TEST(DefaultDataDir, IsTheUsersDataFolderWithoutATrailingSlash) {
+  TempDir dir;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  std::string saved = old ? old : "";
+  ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  std::string dataDir = platform::DefaultDataDir();
+  if (old) {
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  // Joined as dataDir + "/prefs.sqlite" by the store, so a trailing slash would double up.
+  EXPECT_EQ(dataDir, dir / "hoopfall/hoopfall");
 }
 
 }  // namespace

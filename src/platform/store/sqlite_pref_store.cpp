@@ -218,8 +218,9 @@ class SqlitePrefStoreOpener {
     }
     // Judge the schema before the first write: switching to WAL rewrites the header, and a
     // file that is going to be moved aside should keep the bytes it came with.
-    if (!SchemaUsable(db, &rc, &result))
+    if (!SchemaUsable(db, &rc, &result)) {
       return fail(rc == SQLITE_OK || IsCorruptionCode(rc), result);
+    }
     if (!Pragma(db, "PRAGMA journal_mode=WAL", &result, &rc)) {
       return fail(IsCorruptionCode(rc), Describe(db, rc));
     }
