@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test through CTest.
+#   PRESET=asan bash scripts/test.sh     the same with AddressSanitizer + UBSan
+#   HOOPFALL_WERROR=ON                   warnings are errors (CI sets it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${PRESET:-default}"
+bash scripts/install-deps.sh
+cmake --preset "$preset" -DHOOPFALL_WERROR="${HOOPFALL_WERROR:-OFF}" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+# Tests never need a display or a sound card.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+ctest --preset "$preset" -j "$(nproc)"
