@@ -43,6 +43,7 @@ enum class Constraints { None, FreezeAll };
 class Collider2D;
 class Rigidbody2D;
 class Scene;
+struct PhysicsWorldImpl;
 
 class Rigidbody2D : public Component {
  public:
@@ -86,7 +87,11 @@ class Rigidbody2D : public Component {
  private:
   friend class PhysicsWorld;
   friend class Collider2D;
+  friend struct PhysicsWorldImpl;
   void ApplyType();
+  /// Re-applies mass_ over the fixture-derived mass data (Box2D resets it on fixture changes).
+  void ApplyMass();
+  bool frozen() const { return constraints_ == Constraints::FreezeAll; }
 
   BodyType type_ = BodyType::Dynamic;
   Constraints constraints_ = Constraints::None;
@@ -127,9 +132,13 @@ class Collider2D : public Component {
   virtual void BuildShapes(b2Body* body, const Affine& toBody) = 0;
   void AddFixture(b2Body* body, const void* b2shape);
   void Rebuild();
+  /// Logs once per collider that its authored shape cannot become a Box2D shape.
+  void WarnInvalidShape(const char* what);
 
  private:
   friend class PhysicsWorld;
+  friend class Rigidbody2D;
+  friend struct PhysicsWorldImpl;
   void RemoveFromWorld();
   void AddToWorld();
 
@@ -138,8 +147,11 @@ class Collider2D : public Component {
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;
   std::vector<b2Fixture*> fixtures_;
-  b2Body* body_ = nullptr;
-  bool ownsBody_ = false;
+  b2Body* body_ = nullptr;         // body attached to (may hold none of our fixtures while degenerate)
+  Collider2D* nextOnBody_ = nullptr;  // the body's collider list
+  uint32_t generation_ = 0;        // bumped whenever our fixtures leave the world
+  bool registered_ = false;        // live in the world (attached or waiting for a body)
+  bool warned_ = false;            // invalid authored shape already reported
   Affine builtWith_{};  // body-relative linear part the shapes were built with
 };
 
@@ -231,8 +243,8 @@ class PhysicsWorld {
  private:
   friend class Rigidbody2D;
   friend class Collider2D;
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  friend struct PhysicsWorldImpl;
+  std::unique_ptr<PhysicsWorldImpl> impl_;
 };
 
 }  // namespace engine
