@@ -1,0 +1,171 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/log.h"
+#include "platform/sdl/sdl_text.h"
+
+namespace platform {
+namespace {
+SDL_Rect PixelRect(float x, float y, float w, float h) {
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  int x1 = static_cast<int>(std::ceil(x + w)), y1 = static_cast<int>(std::ceil(y + h));
+  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlText* text) : renderer_(renderer), text_(text) {
+  vertices_.reserve(4 * 256);
+  indices_.reserve(6 * 256);
+  clips_.reserve(8);
+}
+
+SdlRenderer::~SdlRenderer() {
+  DropTextures();
+}
+
+void SdlRenderer::DropTextures() {
+  for (Uploaded& u : textures_)
+    if (u.texture) SDL_DestroyTexture(u.texture);
+  textures_.clear();
+}
+
+SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
+  *skip = false;
+  const engine::Texture* tex = engine::Textures::Get(handle);
+  if (!tex) return nullptr;  // no art: a plain rectangle
+  if (handle.id >= textures_.size()) textures_.resize(handle.id + 1);
+  Uploaded& u = textures_[handle.id];
+  if (u.source == tex && u.version == tex->version && u.w == tex->width && u.h == tex->height) {
+    *skip = u.broken;
+    return u.texture;
+  }
+  u.source = tex;
+  u.version = tex->version;
+  u.broken = false;
+  if (tex->width <= 0 || tex->height <= 0 ||
+      tex->pixels.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height)) {
+    engine::Log::Error("texture '" + tex->name + "': " + std::to_string(tex->pixels.size()) +
+                       " pixels for " + std::to_string(tex->width) + "x" +
+                       std::to_string(tex->height) + "; not drawn");
+    if (u.texture) SDL_DestroyTexture(u.texture);
+    u.texture = nullptr;
+    u.w = tex->width;
+    u.h = tex->height;
+    u.broken = true;
+    *skip = true;
+    return nullptr;
+  }
+  if (u.texture && (u.w != tex->width || u.h != tex->height)) {
+    SDL_DestroyTexture(u.texture);
+    u.texture = nullptr;
+  }
+  u.w = tex->width;
+  u.h = tex->height;
+  if (!u.texture) {
+    // RGBA32 names the byte order R, G, B, A in memory on every machine, which is exactly how
+    // engine::Texture packs its pixels.
+    u.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, u.w, u.h);
+    if (!u.texture) {
+      engine::Log::Error("texture '" + tex->name + "': " + SDL_GetError());
+      u.broken = true;
+      *skip = true;
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
+  }
+  SDL_UpdateTexture(u.texture, nullptr, tex->pixels.data(), u.w * 4);
+  return u.texture;
+}
+
+void SdlRenderer::Flush() {
+  if (!indices_.empty()) {
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
+                       static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+  }
+  vertices_.clear();
+  indices_.clear();
+}
+
+void SdlRenderer::AddQuad(const engine::DrawQuad& q) {
+  bool skip = false;
+  SDL_Texture* texture = q.texture ? TextureFor(q.texture, &skip) : nullptr;
+  if (skip || q.color.a <= 0) return;
+  if (texture != batchTexture_) {
+    Flush();
+    batchTexture_ = texture;
+  }
+  SDL_Color c{ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b),
+              ColorByte(q.color.a)};
+  int base = static_cast<int>(vertices_.size());
+  for (int i = 0; i < 4; ++i)
+    vertices_.push_back(SDL_Vertex{SDL_FPoint{q.corners[i].x, q.corners[i].y}, c,
+                                   SDL_FPoint{q.uv[i].x, q.uv[i].y}});
+  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void SdlRenderer::ApplyClip() {
+  const SDL_Rect& r = clips_.back();
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::Draw(const engine::DrawList& list, const ViewRect& viewport) {
+  const engine::Color& bg = list.clearColor;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r * kBarShade), ColorByte(bg.g * kBarShade),
+                         ColorByte(bg.b * kBarShade), 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect view = PixelRect(viewport.x, viewport.y, viewport.w, viewport.h);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
+  SDL_RenderFillRect(renderer_, &view);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  // World sprites may reach past the reference frame; the bars hide that.
+  clips_.clear();
+  clips_.push_back(view);
+  ApplyClip();
+  batchTexture_ = nullptr;
+
+  for (const engine::DrawCmd& cmd : list.cmds) {
+    switch (cmd.kind) {
+      case engine::DrawCmd::Kind::Quad:
+        if (cmd.index < list.quads.size()) AddQuad(list.quads[cmd.index]);
+        break;
+      case engine::DrawCmd::Kind::Text:
+        Flush();
+        if (cmd.index < list.texts.size() && text_) {
+          const engine::DrawText& t = list.texts[cmd.index];
+          if (static_cast<size_t>(t.textOffset) + t.textLength <= list.chars.size())
+            text_->Draw(t, list.TextOf(t));
+        }
+        break;
+      case engine::DrawCmd::Kind::ClipOn: {
+        Flush();
+        SDL_Rect want = PixelRect(cmd.clip[0], cmd.clip[1], cmd.clip[2], cmd.clip[3]);
+        SDL_Rect inside{0, 0, 0, 0};
+        if (!SDL_IntersectRect(&clips_.back(), &want, &inside)) inside = SDL_Rect{0, 0, 0, 0};
+        clips_.push_back(inside);
+        // SDL reads an empty clip rectangle as "no clipping"; a 1-pixel rectangle off the
+        // drawable's corner draws nothing instead.
+        if (inside.w == 0 || inside.h == 0) clips_.back() = SDL_Rect{-2, -2, 1, 1};
+        ApplyClip();
+        break;
+      }
+      case engine::DrawCmd::Kind::ClipOff:
+        Flush();
+        if (clips_.size() > 1) clips_.pop_back();
+        ApplyClip();
+        break;
+    }
+  }
+  Flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+/// Draws an engine::DrawList with an SDL_Renderer: letterbox bars, quads as triangle pairs
+/// (consecutive quads of one texture go out in one call), text, clip rectangles. Textures are
+/// uploaded from engine::Textures on first use and again when their version changes. Internal
+/// to the SDL backend. Main thread only; the SDL_Renderer must outlive it.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "platform/sdl/letterbox.h"
+
+namespace platform {
+
+class SdlText;
+
+class SdlRenderer {
+ public:
+  SdlRenderer(SDL_Renderer* renderer, SdlText* text);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  /// Renders the whole frame into the back buffer (does not present). Drawing is clipped to
+  /// `viewport`; the rest of the drawable shows bars in a darker shade of the clear colour.
+  void Draw(const engine::DrawList& list, const ViewRect& viewport);
+  /// Forgets every uploaded texture (the renderer lost them, or the textures were replaced).
+  void DropTextures();
+
+  /// How much darker the bars are than the frame's clear colour.
+  static constexpr float kBarShade = 0.55f;
+
+ private:
+  struct Uploaded {
+    SDL_Texture* texture = nullptr;
+    const engine::Texture* source = nullptr;
+    uint32_t version = 0;
+    int w = 0, h = 0;
+    bool broken = false;  ///< pixel data did not match the size; logged once, not drawn
+  };
+  /// The SDL texture for a sprite, nullptr for a solid quad; sets `skip` for unusable art.
+  SDL_Texture* TextureFor(engine::SpriteHandle handle, bool* skip);
+  void AddQuad(const engine::DrawQuad& q);
+  void Flush();
+  void ApplyClip();
+
+  SDL_Renderer* renderer_;
+  SdlText* text_;
+  std::vector<Uploaded> textures_;  ///< by sprite handle id
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  SDL_Texture* batchTexture_ = nullptr;
+  std::vector<SDL_Rect> clips_;  ///< the viewport first, then nested clip rectangles
+};
+
+}  // namespace platform
