@@ -69,8 +69,12 @@ float ColumnScale(const Affine& m) {
 
 // ---- Collider2D ----------------------------------------------------------------------------
 
-void Collider2D::OnEnable() { AddToWorld(); }
-void Collider2D::OnDisable() { RemoveFromWorld(); }
+void Collider2D::OnEnable() {
+  AddToWorld();
+}
+void Collider2D::OnDisable() {
+  RemoveFromWorld();
+}
 
 Collider2D::~Collider2D() {
   if (!registered_ && generation_ == 0) return;  // never met the world
@@ -85,7 +89,9 @@ void Collider2D::AddToWorld() {
   PhysicsWorldImpl::Of(*this).Register(*this);
 }
 
-void Collider2D::RemoveFromWorld() { PhysicsWorldImpl::Of(*this).Unregister(*this); }
+void Collider2D::RemoveFromWorld() {
+  PhysicsWorldImpl::Of(*this).Unregister(*this);
+}
 
 void Collider2D::Rebuild() {
   if (registered_ && body_) PhysicsWorldImpl::Of(*this).Build(*this);
@@ -113,7 +119,8 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 void Collider2D::SetTrigger(bool t) {
   if (t == isTrigger_) return;
   isTrigger_ = t;
-  Rebuild();  // ends the old contacts and starts new ones of the right kind
+  // The old contacts end and new ones of the other kind begin.
+  if (registered_ && body_) PhysicsWorldImpl::Of(*this).Build(*this, false);
 }
 
 void Collider2D::SetOffset(Vec2 o) {
@@ -168,8 +175,10 @@ void BoxCollider2D::SetSize(Vec2 s) {
 
 void BoxCollider2D::BuildShapes(b2Body* body, const Affine& toBody) {
   const Vec2 h{0.5f * size_.x, 0.5f * size_.y}, o = offset();
-  const Vec2 corners[4] = {
-      {o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
+  const Vec2 corners[4] = {{o.x - h.x, o.y - h.y},
+                           {o.x + h.x, o.y - h.y},
+                           {o.x + h.x, o.y + h.y},
+                           {o.x - h.x, o.y + h.y}};
   b2Vec2 pts[4];
   for (int i = 0; i < 4; ++i) pts[i] = Map(toBody, corners[i]);
   b2PolygonShape shape;

@@ -12,10 +12,22 @@
 ///  - Collider shapes are built in world scale (the 2D part of the object's world transform,
 ///    including rotations about y that narrow a picture); a change of scale rebuilds them.
 ///  - Contact and trigger events are buffered by the Box2D listener and dispatched after the
-///    step, to every live component of both objects (never inside the listener). A fixture
-///    leaving the world (object deactivated, collider disabled) ends its trigger contacts: the
-///    end events are dispatched at the next dispatch point.
-///  - Constraints FreezeAll hold a body still (no motion, no rotation) whatever its type.
+///    step, to every live component of both objects (never inside the listener). Events are
+///    per collider pair (an edge collider's segments touching one collider make one begin).
+///    A fixture leaving the world (object deactivated, collider disabled) ends its trigger
+///    contacts: the end events are dispatched at the next dispatch point, to whichever side is
+///    still active. A begin whose pair ended before it was delivered is dropped with its end.
+///    Rebuilding a shape (scale, tilt, offset, size) keeps its contacts: a pair that touches
+///    again at the next step goes on without a new begin.
+///  - Constraints FreezeAll hold a body still (no motion, no rotation) whatever its type. A
+///    frozen dynamic body stays dynamic for Box2D, so it keeps its contacts (a paused ball
+///    stays in its trigger); velocity, impulses and forces are ignored while frozen, and
+///    releasing it starts it from rest. Changing the body type makes Box2D drop the body's
+///    contacts (kinematic and static bodies never touch each other): trigger ends follow.
+///  - Ray casts filter on the collider's object's layer at the time of the cast (Box2D's 16
+///    category bits cannot hold 32 layers). A ray starting inside a shape does not hit it.
+///  - Bodies never sleep: a resting body must notice level pieces moved or switched on
+///    around it.
 /// Main thread only.
 
 #include <cstdint>
@@ -147,12 +159,12 @@ class Collider2D : public Component {
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;
   std::vector<b2Fixture*> fixtures_;
-  b2Body* body_ = nullptr;         // body attached to (may hold none of our fixtures while degenerate)
+  b2Body* body_ = nullptr;            // attached to (holds none of our fixtures while degenerate)
   Collider2D* nextOnBody_ = nullptr;  // the body's collider list
-  uint32_t generation_ = 0;        // bumped whenever our fixtures leave the world
-  bool registered_ = false;        // live in the world (attached or waiting for a body)
-  bool warned_ = false;            // invalid authored shape already reported
-  Affine builtWith_{};  // body-relative linear part the shapes were built with
+  uint32_t generation_ = 0;           // bumped on each entry into the world
+  bool registered_ = false;           // live in the world (attached or waiting for a body)
+  bool warned_ = false;               // invalid authored shape already reported
+  Affine builtWith_{};                // body-relative linear part the shapes were built with
 };
 
 class CircleCollider2D : public Collider2D {

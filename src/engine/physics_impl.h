@@ -28,7 +28,7 @@ struct BodyRecord {
   /// The body's pose right after that sync or pull, to skip writing back bodies that did not
   /// move and to hold frozen bodies.
   b2Vec2 bodyPosition{0, 0};
-  float bodyAngle = 0;  // radians, Box2D's unwrapped angle
+  float bodyAngle = 0;      // radians, Box2D's unwrapped angle
   bool teleported = false;  // moved by the last sync
   int index = -1;           // in PhysicsWorldImpl::bodies
 };
@@ -44,11 +44,15 @@ struct ContactEvent {
 
 /// A pair of colliders with at least one touching Box2D contact (an edge collider has one
 /// fixture per segment; events are per collider pair, not per fixture pair).
+/// A pair whose last contact ended because one side's fixtures were rebuilt (scale, tilt,
+/// another body) lingers until the next step: if the new fixtures touch again it just goes
+/// on, without an end and a second begin; otherwise it ends then.
 struct TouchingPair {
   Collider2D* a = nullptr;
   Collider2D* b = nullptr;
   int contacts = 0;
   bool trigger = false;
+  bool lingering = false;
 };
 
 struct PhysicsWorldImpl final : b2ContactListener {
@@ -71,13 +75,16 @@ struct PhysicsWorldImpl final : b2ContactListener {
   /// needed). With `mayWait`, a collider whose Rigidbody2D is about to come up waits for it.
   void AttachToObjectBody(Collider2D& c, bool mayWait);
   void Attach(Collider2D& c, BodyRecord& record);
-  /// Takes the collider off its body (fixtures out); the collider stays registered and waits
-  /// in `unattached` for a body. Destroys a shared static body left empty.
-  void Detach(Collider2D& c);
-  void DestroyFixtures(Collider2D& c);
+  /// Takes the collider off its body (fixtures out); a registered collider waits in
+  /// `unattached` for a body. Destroys a shared static body left empty. `keepContacts`: the
+  /// collider goes straight onto another body, its touching pairs linger.
+  void Detach(Collider2D& c, bool keepContacts);
+  void DestroyFixtures(Collider2D& c, bool keepContacts);
   /// Rebuilds the fixtures from the object's current world transform.
-  void Build(Collider2D& c);
-  void Build(Collider2D& c, const Affine& toBody);
+  void Build(Collider2D& c, bool keepContacts = true);
+  void Build(Collider2D& c, const Affine& toBody, bool keepContacts = true);
+  /// Ends the lingering pairs of `c` (or all of them, for null) now.
+  void EndLingering(Collider2D* c);
 
   // Steps.
   void Sync();
@@ -98,6 +105,8 @@ struct PhysicsWorldImpl final : b2ContactListener {
   std::vector<Collider2D*> unattached;  // registered colliders waiting for a body
   std::vector<TouchingPair> touching;
   std::vector<ContactEvent> pending, dispatchingEvents;
+  Collider2D* rebuilding = nullptr;  // whose fixtures are being replaced, contacts kept
+  bool anyLingering = false;
   size_t cursor = 0;  // index in dispatchingEvents of the event being delivered
   bool dispatching = false;
 };

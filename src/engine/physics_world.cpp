@@ -24,7 +24,9 @@ Collider2D* ColliderOf(b2Fixture* f) {
   return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
-Quat Conjugate(const Quat& q) { return {q.w, -q.x, -q.y, -q.z}; }
+Quat Conjugate(const Quat& q) {
+  return {q.w, -q.x, -q.y, -q.z};
+}
 
 }  // namespace
 
@@ -39,8 +41,8 @@ Affine BodyRelativeLinear(const Affine& world, float angleDeg) {
 bool SameLinear(const Affine& a, const Affine& b) {
   // A body turning writes its angle back into the transform, which leaves float noise in the
   // body-relative part; only a real change of scale or tilt may rebuild (and end contacts).
-  const float m = std::max({1.0f, std::fabs(a.cx.x), std::fabs(a.cx.y), std::fabs(a.cy.x),
-                            std::fabs(a.cy.y)});
+  const float m =
+      std::max({1.0f, std::fabs(a.cx.x), std::fabs(a.cx.y), std::fabs(a.cy.x), std::fabs(a.cy.y)});
   const float tol = 1e-4f * m;
   return std::fabs(a.cx.x - b.cx.x) <= tol && std::fabs(a.cx.y - b.cx.y) <= tol &&
          std::fabs(a.cy.x - b.cy.x) <= tol && std::fabs(a.cy.y - b.cy.y) <= tol;
@@ -62,7 +64,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(Scene& s) : scene(s), world(b2Vec2(0.0f, -9.8
   dispatchingEvents.reserve(kEventCapacity);
 }
 
-PhysicsWorldImpl::~PhysicsWorldImpl() { world.SetContactListener(nullptr); }
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+  world.SetContactListener(nullptr);
+}
 
 PhysicsWorldImpl& PhysicsWorldImpl::Of(const Component& c) {
   return *c.gameObject().scene().physics().impl_;
@@ -111,7 +115,8 @@ void PhysicsWorldImpl::Register(Collider2D& c) {
 
 void PhysicsWorldImpl::Unregister(Collider2D& c) {
   if (!c.registered_) return;
-  if (c.body_) Detach(c);
+  if (c.body_) Detach(c, false);
+  EndLingering(&c);  // a pair kept over a rebuild still waiting for its next step
   auto it = std::find(unattached.begin(), unattached.end(), &c);
   if (it != unattached.end()) unattached.erase(it);
   c.registered_ = false;
@@ -164,9 +169,9 @@ void PhysicsWorldImpl::Attach(Collider2D& c, BodyRecord& r) {
   Build(c);
 }
 
-void PhysicsWorldImpl::Detach(Collider2D& c) {
+void PhysicsWorldImpl::Detach(Collider2D& c, bool keepContacts) {
   BodyRecord* r = RecordOf(c.body_);
-  DestroyFixtures(c);
+  DestroyFixtures(c, keepContacts);
   for (Collider2D** link = &r->colliders; *link; link = &(*link)->nextOnBody_) {
     if (*link == &c) {
       *link = c.nextOnBody_;
@@ -183,25 +188,55 @@ void PhysicsWorldImpl::Detach(Collider2D& c) {
     ReleaseRecord(*r);
 }
 
-void PhysicsWorldImpl::DestroyFixtures(Collider2D& c) {
+void PhysicsWorldImpl::DestroyFixtures(Collider2D& c, bool keepContacts) {
   if (c.fixtures_.empty()) return;
   // Box2D reports the end of every touching contact of these fixtures through EndContact.
+  Collider2D* const outer = rebuilding;
+  if (keepContacts) rebuilding = &c;
   for (b2Fixture* f : c.fixtures_) c.body_->DestroyFixture(f);
+  rebuilding = outer;
   c.fixtures_.clear();
-  ++c.generation_;
 }
 
-void PhysicsWorldImpl::Build(Collider2D& c) {
+void PhysicsWorldImpl::Build(Collider2D& c, bool keepContacts) {
   const BodyRecord* r = RecordOf(c.body_);
   // Bodies always sit on their own object's pose, so only the linear part differs.
-  Build(c, BodyRelativeLinear(c.gameObject().transform().LocalToWorld(), r->syncedAngle));
+  Build(c, BodyRelativeLinear(c.gameObject().transform().LocalToWorld(), r->syncedAngle),
+        keepContacts);
 }
 
-void PhysicsWorldImpl::Build(Collider2D& c, const Affine& toBody) {
-  DestroyFixtures(c);
+void PhysicsWorldImpl::Build(Collider2D& c, const Affine& toBody, bool keepContacts) {
+  DestroyFixtures(c, keepContacts);
   c.builtWith_ = toBody;
   c.BuildShapes(c.body_, toBody);
   if (Rigidbody2D* rb = RecordOf(c.body_)->rigidbody) rb->ApplyMass();
+}
+
+void PhysicsWorldImpl::EndLingering(Collider2D* c) {
+  if (!anyLingering) return;
+  bool left = false;
+  for (size_t i = 0; i < touching.size();) {
+    TouchingPair& p = touching[i];
+    if (!p.lingering) {
+      ++i;
+      continue;
+    }
+    if (p.contacts > 0) {  // touched again: carries on as one contact
+      p.lingering = false;
+      ++i;
+      continue;
+    }
+    if (c && p.a != c && p.b != c) {
+      left = true;
+      ++i;
+      continue;
+    }
+    if (p.trigger)
+      pending.push_back({ContactKind::TriggerEnd, p.a, p.b, p.a->generation_, p.b->generation_});
+    touching[i] = touching.back();
+    touching.pop_back();
+  }
+  anyLingering = left;
 }
 
 // ---- PhysicsWorldImpl: steps ----------------------------------------------------------------
@@ -215,8 +250,8 @@ void PhysicsWorldImpl::Sync() {
     const Affine m = t.LocalToWorld();
     const Vec2 p = m.t.xy();
     const float a = t.rotation().ZAngleDegrees();
-    if ((p != r.syncedPosition || a != r.syncedAngle) && std::isfinite(p.x) &&
-        std::isfinite(p.y) && std::isfinite(a)) {
+    if ((p != r.syncedPosition || a != r.syncedAngle) && std::isfinite(p.x) && std::isfinite(p.y) &&
+        std::isfinite(a)) {
       r.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
       r.syncedPosition = p;
       r.syncedAngle = a;
@@ -343,7 +378,7 @@ void PhysicsWorldImpl::BeginContact(b2Contact* contact) {
   if (!a || !b || a == b) return;
   for (TouchingPair& p : touching) {
     if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) {
-      ++p.contacts;
+      ++p.contacts;  // another segment, or a rebuilt shape touching again
       return;
     }
   }
@@ -361,6 +396,11 @@ void PhysicsWorldImpl::EndContact(b2Contact* contact) {
     TouchingPair& p = touching[i];
     if (!((p.a == a && p.b == b) || (p.a == b && p.b == a))) continue;
     if (--p.contacts > 0) return;
+    if (rebuilding && (a == rebuilding || b == rebuilding)) {
+      p.lingering = true;
+      anyLingering = true;
+      return;
+    }
     const bool trigger = p.trigger;
     touching[i] = touching.back();
     touching.pop_back();
@@ -397,18 +437,25 @@ Vec2 PhysicsWorld::gravity() const {
   return {g.x, g.y};
 }
 
-void PhysicsWorld::SetGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)); }
+void PhysicsWorld::SetGravity(Vec2 g) {
+  impl_->world.SetGravity(b2Vec2(g.x, g.y));
+}
 
 void PhysicsWorld::Step(float dt) {
   impl_->Sync();
   impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+  impl_->EndLingering(nullptr);  // rebuilt shapes had their step to touch again
   impl_->Pull();
   impl_->Dispatch();
 }
 
-void PhysicsWorld::DispatchPending() { impl_->Dispatch(); }
+void PhysicsWorld::DispatchPending() {
+  impl_->Dispatch();
+}
 
-void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+void PhysicsWorld::SyncTransforms() {
+  impl_->Sync();
+}
 
 namespace {
 class ClosestHit final : public b2RayCastCallback {
@@ -458,8 +505,12 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, flo
   return hit;
 }
 
-b2World& PhysicsWorld::world() { return impl_->world; }
+b2World& PhysicsWorld::world() {
+  return impl_->world;
+}
 
-int PhysicsWorld::bodyCount() const { return impl_->world.GetBodyCount(); }
+int PhysicsWorld::bodyCount() const {
+  return impl_->world.GetBodyCount();
+}
 
 }  // namespace engine

@@ -56,7 +56,7 @@ void Rigidbody2D::OnEnable() {
   for (size_t i = 0; i < comps.size(); ++i) {
     auto* c = dynamic_cast<Collider2D*>(comps[i].get());
     if (!c || !c->registered_ || c->body_ == body_) continue;
-    if (c->body_) w.Detach(*c);
+    if (c->body_) w.Detach(*c, true);
     w.Attach(*c, r);
   }
 }
@@ -70,13 +70,15 @@ void Rigidbody2D::OnDisable() {
     pendingVelocity_ = {v.x, v.y};
     pendingAngular_ = body_->GetAngularVelocity() * kRadToDeg;
   }
+  // Only the Rigidbody2D going away (object still active): its live colliders stay in the
+  // world as static ones, and their contacts go on where they still touch.
+  GameObject& object = gameObject();
+  const bool staying = object.activeInHierarchy();
   BodyRecord& r = *PhysicsWorldImpl::RecordOf(body_);
-  while (r.colliders) w.Detach(*r.colliders);
+  while (r.colliders) w.Detach(*r.colliders, staying);
   body_ = nullptr;
   w.ReleaseRecord(r);
-  // Only the Rigidbody2D went away: its live colliders stay in the world as static ones.
-  GameObject& object = gameObject();
-  if (!object.activeInHierarchy()) return;  // the colliders' own OnDisable follows
+  if (!staying) return;  // the colliders' own OnDisable follows
   const auto& comps = object.components();
   for (size_t i = 0; i < comps.size(); ++i) {
     auto* c = dynamic_cast<Collider2D*>(comps[i].get());
@@ -90,7 +92,7 @@ Rigidbody2D::~Rigidbody2D() {
   // already were and unlinked themselves) so no fixture outlives its collider's body link.
   PhysicsWorldImpl& w = PhysicsWorldImpl::Of(*this);
   BodyRecord& r = *PhysicsWorldImpl::RecordOf(body_);
-  while (r.colliders) w.Detach(*r.colliders);
+  while (r.colliders) w.Detach(*r.colliders, false);
   body_ = nullptr;
   w.ReleaseRecord(r);
 }
