@@ -12,7 +12,9 @@ using Constants::Utility;
 
 namespace {
 
-engine::PrefStore& Store() { return engine::Prefs::Get(); }
+engine::PrefStore& Store() {
+  return engine::Prefs::Get();
+}
 
 /// Per-item keys: prefix plus the decimal digits of n, no leading zeros ("BallIndex12").
 std::string Key(std::string_view prefix, int n) {
@@ -53,7 +55,9 @@ void GameManager::ResetSession() {
   warnedNoAdCountDefault_ = false;
 }
 
-void GameManager::ResetKey(std::string_view key) { Store().DeleteKey(key); }
+void GameManager::ResetKey(std::string_view key) {
+  Store().DeleteKey(key);
+}
 
 int GameManager::GetDailyBonusBarButtonState() {
   return Store().GetInt(Utility::DAILY_BONUS_BAR_BUTTON, 0);
@@ -80,8 +84,8 @@ void GameManager::SetUnlockedBallTimer(int ballNo, std::optional<std::string_vie
     scheduleNotification(Utility::BALL_TIMER, Utility::BALL_NOTIFICATION_MSG, kBallReminderHours,
                          kBallReminderChannel);
   } else {
-    engine::Log::Info("No notifier present; the gift reminder for ball " +
-                      std::to_string(ballNo) + " is not scheduled");
+    engine::Log::Info("No notifier present; the gift reminder for ball " + std::to_string(ballNo) +
+                      " is not scheduled");
   }
   Store().SetString(key, *dateTime);
 }
@@ -136,29 +140,41 @@ Prize GameManager::GiveIndexedRewardSpinWheel(int segment, std::span<const int> 
     return Prize{PrizeKind::Ball, rewardBalls[entry]};
   };
   switch (segment) {
-    case 1: return PayCoins(100);
-    case 2: return PayLives(1);
-    case 3: return PayCoins(200);
-    case 4: return giveBall(0);
-    case 5: return PayCoins(300);
-    case 6: return PayLives(2);
-    case 7: return PayCoins(400);
-    case 8: return giveBall(1);
+    case 1:
+      return PayCoins(100);
+    case 2:
+      return PayLives(1);
+    case 3:
+      return PayCoins(200);
+    case 4:
+      return giveBall(0);
+    case 5:
+      return PayCoins(300);
+    case 6:
+      return PayLives(2);
+    case 7:
+      return PayCoins(400);
+    case 8:
+      return giveBall(1);
     default:
       engine::Log::Warning("Wheel segment " + std::to_string(segment) + " pays nothing");
       return {};
   }
 }
 
-void GameManager::SetGiftCardStatus() { Store().SetString(Utility::GIFT_CARD_STATUS, NowStamp()); }
+void GameManager::SetGiftCardStatus() {
+  Store().SetString(Utility::GIFT_CARD_STATUS, NowStamp());
+}
 std::optional<std::string> GameManager::GetGiftCardStatus() {
   return GetOptionalString(Utility::GIFT_CARD_STATUS);
 }
 
 Prize GameManager::GiveIndexedRewardScratchCard(int indexedReward) {
   switch (indexedReward) {
-    case 0: return PayCoins(engine::Random::Range(100, 151));
-    case 1: return PayLives(1);
+    case 0:
+      return PayCoins(engine::Random::Range(100, 151));
+    case 1:
+      return PayLives(1);
     case 2: {
       std::vector<int> candidates = GiftableBalls();
       if (candidates.empty()) return PayCoinsInsteadOfBall();
@@ -173,16 +189,36 @@ Prize GameManager::GiveIndexedRewardScratchCard(int indexedReward) {
   }
 }
 
-int GameManager::GetCoins() { return Store().GetInt(Utility::COINS, 100); }
-void GameManager::SetCoins(int coins) { Store().SetInt(Utility::COINS, coins); }
-int GameManager::GetLives() { return Store().GetInt(Utility::LIVES, 0); }
-void GameManager::SetLives(int lives) { Store().SetInt(Utility::LIVES, lives); }
-void GameManager::SetFirstHeart() { Store().SetInt(Utility::FIRST_HEART, 0); }
-int GameManager::GetFisrtHeart() { return Store().GetInt(Utility::FIRST_HEART, 1); }
-int GameManager::GetHighScore() { return Store().GetInt(Utility::HIGHSCORE, 0); }
-void GameManager::SetHighScore(int highscore) { Store().SetInt(Utility::HIGHSCORE, highscore); }
-int GameManager::GetScore() { return Store().GetInt(Utility::SCORE, 0); }
-void GameManager::SetScore(int score) { Store().SetInt(Utility::SCORE, score); }
+int GameManager::GetCoins() {
+  return Store().GetInt(Utility::COINS, 100);
+}
+void GameManager::SetCoins(int coins) {
+  Store().SetInt(Utility::COINS, coins);
+}
+int GameManager::GetLives() {
+  return Store().GetInt(Utility::LIVES, 0);
+}
+void GameManager::SetLives(int lives) {
+  Store().SetInt(Utility::LIVES, lives);
+}
+void GameManager::SetFirstHeart() {
+  Store().SetInt(Utility::FIRST_HEART, 0);
+}
+int GameManager::GetFisrtHeart() {
+  return Store().GetInt(Utility::FIRST_HEART, 1);
+}
+int GameManager::GetHighScore() {
+  return Store().GetInt(Utility::HIGHSCORE, 0);
+}
+void GameManager::SetHighScore(int highscore) {
+  Store().SetInt(Utility::HIGHSCORE, highscore);
+}
+int GameManager::GetScore() {
+  return Store().GetInt(Utility::SCORE, 0);
+}
+void GameManager::SetScore(int score) {
+  Store().SetInt(Utility::SCORE, score);
+}
 
 int GameManager::GetBallIndex(int ballNo) {
   return Store().GetInt(Key(Utility::BALL_INDEX, ballNo), ballNo == 0 ? 1 : kLocked);
@@ -208,13 +244,27 @@ void GameManager::SetInAppAdCount(int adCountLeft, int ballNo) {
   Store().SetInt(Key(Utility::AD_LEFT_COUNT_TEXT, ballNo), adCountLeft);
 }
 
-int GameManager::GetBgNumber() { return Store().GetInt(Utility::BACKGROUND, 0); }
-void GameManager::SetBgNumber(int bgNumber) { Store().SetInt(Utility::BACKGROUND, bgNumber); }
-int GameManager::GetSoundState() { return Store().GetInt(Utility::SOUND_STATE, 1); }
-void GameManager::SetSoundState(int audioState) { Store().SetInt(Utility::SOUND_STATE, audioState); }
-int GameManager::GetMusicState() { return Store().GetInt(Utility::MUSIC_STATE, 1); }
-void GameManager::SetMusicState(int musicState) { Store().SetInt(Utility::MUSIC_STATE, musicState); }
-int GameManager::GetVibrationState() { return Store().GetInt(Utility::VIBRATION_STATE, 1); }
+int GameManager::GetBgNumber() {
+  return Store().GetInt(Utility::BACKGROUND, 0);
+}
+void GameManager::SetBgNumber(int bgNumber) {
+  Store().SetInt(Utility::BACKGROUND, bgNumber);
+}
+int GameManager::GetSoundState() {
+  return Store().GetInt(Utility::SOUND_STATE, 1);
+}
+void GameManager::SetSoundState(int audioState) {
+  Store().SetInt(Utility::SOUND_STATE, audioState);
+}
+int GameManager::GetMusicState() {
+  return Store().GetInt(Utility::MUSIC_STATE, 1);
+}
+void GameManager::SetMusicState(int musicState) {
+  Store().SetInt(Utility::MUSIC_STATE, musicState);
+}
+int GameManager::GetVibrationState() {
+  return Store().GetInt(Utility::VIBRATION_STATE, 1);
+}
 void GameManager::SetVibrationState(int vibrationState) {
   Store().SetInt(Utility::VIBRATION_STATE, vibrationState);
 }

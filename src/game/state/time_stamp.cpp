@@ -5,7 +5,9 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 
-std::string NowStamp() { return engine::FormatIso8601(engine::Clock::UtcNow()); }
+std::string NowStamp() {
+  return engine::FormatIso8601(engine::Clock::UtcNow());
+}
 
 std::optional<double> SecondsSince(std::string_view stamp) {
   if (auto then = engine::ParseIso8601(stamp)) {
