@@ -1,0 +1,119 @@
+// Pointer handling of the UI: which button a press belongs to and when it fires.
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "engine/ui_registry.h"
+
+namespace engine {
+
+struct UIPointerState {
+  Scene* scene = nullptr;
+  UIButton* pressed = nullptr;  // the button the current press began on
+  // Raycast targets of the last hit test, in draw order; capacity kept between frames.
+  struct Target {
+    GameObject* object;
+    UINode node;
+  };
+  std::vector<Target> targets;
+
+  static UIPointerState& Get() {
+    static UIPointerState state;
+    return state;
+  }
+
+  void Release() {
+    if (pressed) pressed->showPressed_ = false;
+    pressed = nullptr;
+  }
+
+  // The top-most raycast target under `p`, or nullptr.
+  GameObject* HitTest(Scene& s, Vec2 p) {
+    targets.clear();
+    WalkUI(s, [this](const UINode& n) {
+      bool catches = (n.image && n.image->raycastTarget) || n.button;
+      if (catches && n.hasRect) targets.push_back({n.object, n});
+    });
+    for (size_t i = targets.size(); i-- > 0;)
+      if (targets[i].node.Contains(p)) return targets[i].object;
+    return nullptr;
+  }
+
+  // The button a hit on `g` belongs to: the first live one on it or its ancestors.
+  static UIButton* OwnerButton(GameObject* g) {
+    for (; g; g = g->parent()) {
+      for (const auto& c : g->components()) {
+        auto* u = dynamic_cast<UIComponent*>(c.get());
+        if (u && u->uiKind() == UIComponent::Kind::Button && u->isActiveAndEnabled())
+          return static_cast<UIButton*>(u);
+      }
+      if (g->GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+  }
+
+  UIButton* ButtonAt(Scene& s, Vec2 p) { return OwnerButton(HitTest(s, p)); }
+
+  void Process(Scene& s, const InputState& in) {
+    if (scene != &s) {
+      Release();
+      scene = &s;
+    }
+    if (in.keyTap) {
+      // A key tap has no position: it never presses a button, and it ends a pointer press.
+      if (in.pointerUp || !in.pointerHeld) Release();
+      return;
+    }
+    if (in.pointerDown) {
+      Release();
+      UIButton* b = ButtonAt(s, in.pointer);
+      if (b && b->interactable) pressed = b;
+    }
+    if (!pressed) return;
+    if (in.pointerUp) {
+      UIButton* b = pressed;
+      Release();
+      if (b->isActiveAndEnabled() && b->interactable && ButtonAt(s, in.pointer) == b) b->Fire();
+      return;
+    }
+    if (!in.pointerHeld || !pressed->interactable) {
+      Release();  // the release was never seen, or the button was switched off under the finger
+      return;
+    }
+    // Pressed look only while the finger stays on the button. Test without the pressed scale
+    // so the look does not flicker at the edge.
+    pressed->showPressed_ = false;
+    pressed->showPressed_ = ButtonAt(s, in.pointer) == pressed;
+  }
+};
+
+UIButton::~UIButton() {
+  UIPointerState& st = UIPointerState::Get();
+  if (st.pressed == this) st.pressed = nullptr;
+}
+
+void UIButton::OnDisable() {
+  UIPointerState& st = UIPointerState::Get();
+  if (st.pressed == this) st.Release();
+}
+
+void ProcessUIPointer(Scene& scene, const InputState& input) {
+  UIPointerState::Get().Process(scene, input);
+}
+
+bool PointerOverUI(Scene& scene, Vec2 point) {
+  return UIPointerState::Get().HitTest(scene, point) != nullptr;
+}
+
+void Canvas::OnFrame() {
+  // The first live canvas of the scene handles the pointer for all of them, once per frame.
+  Scene& s = gameObject().scene();
+  for (Canvas* c : LiveCanvases()) {
+    if (&c->gameObject().scene() != &s) continue;
+    if (c == this) ProcessUIPointer(s, Input::State());
+    return;
+  }
+}
+
+}  // namespace engine

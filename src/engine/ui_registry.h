@@ -1,0 +1,16 @@
+#pragma once
+/// Internal to the UI files: the live canvases, for the walk and the pointer handling.
+
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Scene;
+
+/// Live canvases of every scene, in the order they went live.
+std::vector<Canvas*>& LiveCanvases();
+/// The live canvases of `scene` in draw order, into `out` (cleared first; capacity kept).
+void CanvasesInDrawOrder(Scene& scene, std::vector<Canvas*>& out);
+
+}  // namespace engine
