@@ -111,6 +111,14 @@ void Collider2D::AddFixture(b2Body* body, const void* b2shape) {
   fixtures_.push_back(body->CreateFixture(&def));
 }
 
+bool Collider2D::OverlapPoint(Vec2 point) const {
+  if (!registered_) return false;
+  PhysicsWorldImpl::Of(*this).Sync();
+  for (b2Fixture* f : fixtures_)
+    if (f->TestPoint(b2Vec2(point.x, point.y))) return true;
+  return false;
+}
+
 Rigidbody2D* Collider2D::attachedRigidbody() const {
   const BodyRecord* r = PhysicsWorldImpl::RecordOf(body_);
   return r ? r->rigidbody : nullptr;

@@ -133,6 +133,8 @@ class Collider2D : public Component {
   /// The body this collider's fixtures are on, if any (nullptr while not in the world).
   Rigidbody2D* attachedRigidbody() const;
   bool inWorld() const { return !fixtures_.empty(); }
+  /// Whether this collider's shape, where its transform is now, contains the world point.
+  bool OverlapPoint(Vec2 point) const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -245,9 +247,13 @@ class PhysicsWorld {
   void SyncTransforms();
 
   /// Closest hit along the ray from `origin` toward `direction` within `distance`, against
-  /// colliders whose object's layer is in `layerMask`. Triggers count.
+  /// colliders whose object's layer is in `layerMask`. Triggers count. A ray starting inside
+  /// a collider hits it at distance 0 (point `origin`, normal against `direction`).
   std::optional<RaycastHit> Raycast(Vec2 origin, Vec2 direction, float distance = 1e6f,
                                     uint32_t layerMask = kDefaultRayMask);
+
+  /// A collider (layer in `layerMask`, triggers included) whose shape contains `point`.
+  Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = kDefaultRayMask);
 
   b2World& world();
   int bodyCount() const;

@@ -97,6 +97,9 @@ struct PhysicsWorldImpl final : b2ContactListener {
   void EndContact(b2Contact* contact) override;
   bool CancelPendingBegin(Collider2D* a, Collider2D* b);
 
+  /// A collider in `layerMask` whose shape contains `p` (no sync).
+  Collider2D* QueryPoint(b2Vec2 p, uint32_t layerMask);
+
   Scene& scene;
   b2World world;
   std::vector<BodyRecord*> bodies;  // live records

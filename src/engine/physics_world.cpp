@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
 #include "engine/physics_impl.h"
 #include "engine/scene.h"
 
@@ -26,6 +25,11 @@ Collider2D* ColliderOf(b2Fixture* f) {
 
 Quat Conjugate(const Quat& q) {
   return {q.w, -q.x, -q.y, -q.z};
+}
+
+bool InMask(const Collider2D& c, uint32_t mask) {
+  const uint32_t layer = static_cast<uint32_t>(c.gameObject().layer()) & 31u;
+  return (mask >> layer) & 1u;
 }
 
 }  // namespace
@@ -464,9 +468,7 @@ class ClosestHit final : public b2RayCastCallback {
   float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
                       float fraction) override {
     Collider2D* c = ColliderOf(fixture);
-    if (!c) return -1;  // not ours: ignore and go on
-    const uint32_t layer = static_cast<uint32_t>(c->gameObject().layer()) & 31u;
-    if (!((mask_ >> layer) & 1u)) return -1;
+    if (!c || !InMask(*c, mask_)) return -1;  // ignore and go on
     if (fraction < best_) {
       best_ = fraction;
       hit_ = c;
@@ -482,7 +484,38 @@ class ClosestHit final : public b2RayCastCallback {
  private:
   uint32_t mask_;
 };
+
+class FirstContaining final : public b2QueryCallback {
+ public:
+  FirstContaining(b2Vec2 p, uint32_t mask) : p_(p), mask_(mask) {}
+  bool ReportFixture(b2Fixture* fixture) override {
+    Collider2D* c = ColliderOf(fixture);
+    if (!c || !InMask(*c, mask_) || !fixture->TestPoint(p_)) return true;
+    found_ = c;
+    return false;
+  }
+  Collider2D* found_ = nullptr;
+
+ private:
+  b2Vec2 p_;
+  uint32_t mask_;
+};
 }  // namespace
+
+Collider2D* PhysicsWorldImpl::QueryPoint(b2Vec2 p, uint32_t layerMask) {
+  b2AABB box;
+  box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
+  box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
+  FirstContaining q(p, layerMask);
+  world.QueryAABB(&q, box);
+  return q.found_;
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
+  SyncTransforms();
+  return impl_->QueryPoint(b2Vec2(point.x, point.y), layerMask);
+}
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance,
                                                 uint32_t layerMask) {
@@ -494,6 +527,15 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, flo
   const Vec2 d = direction * (1.0f / len);
   const b2Vec2 p1(origin.x, origin.y), p2(origin.x + d.x * distance, origin.y + d.y * distance);
   if ((p2 - p1).LengthSquared() <= 0) return std::nullopt;
+  // Box2D's ray cast does not see the shape it starts in; that shape is the closest hit.
+  if (Collider2D* inside = impl_->QueryPoint(p1, layerMask)) {
+    RaycastHit hit;
+    hit.collider = inside;
+    hit.point = origin;
+    hit.normal = d * -1.0f;
+    hit.distance = 0;
+    return hit;
+  }
   ClosestHit cb(layerMask);
   impl_->world.RayCast(&cb, p1, p2);
   if (!cb.hit_) return std::nullopt;

@@ -283,6 +283,31 @@ TEST(PhysicsRaycast, LayerMaskDecidesWhatTheRaySees) {
   EXPECT_FALSE(scene.physics().Raycast({0, 10}, {0, -1}, 5, engine::kAllLayers));  // too short
 }
 
+TEST(PhysicsRaycast, PointsInsideAColliderAreFoundAtOnce) {
+  Scene scene;
+  GameObject& card = Box(scene, "Card", {2, 0, 0}, {2, 1}, true);
+  GameObject& ghost = Box(scene, "Ghost", {-2, 0, 0}, {2, 1});
+  ghost.SetLayer(engine::kIgnoreRaysLayer);
+  scene.Begin();
+  auto* cardCollider = card.GetComponent<Collider2D>();
+
+  auto hit = scene.physics().Raycast({2.5f, 0.2f}, {0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, cardCollider);
+  EXPECT_EQ(hit->distance, 0.0f);
+  EXPECT_EQ(hit->point, Vec2(2.5f, 0.2f));
+
+  EXPECT_EQ(scene.physics().OverlapPoint({2.9f, -0.4f}), cardCollider);
+  EXPECT_EQ(scene.physics().OverlapPoint({3.1f, 0}), nullptr);
+  EXPECT_EQ(scene.physics().OverlapPoint({-2, 0}), nullptr);  // ignore-rays layer
+  EXPECT_EQ(scene.physics().OverlapPoint({-2, 0}, engine::kAllLayers),
+            ghost.GetComponent<Collider2D>());
+
+  card.transform().SetPosition({0, 5, 0});  // seen where it is now, without a step
+  EXPECT_FALSE(cardCollider->OverlapPoint({2.5f, 0}));
+  EXPECT_TRUE(cardCollider->OverlapPoint({0.5f, 5.2f}));
+}
+
 // ---- body states -------------------------------------------------------------------------
 
 TEST(PhysicsRigidbody, FreezeAllHoldsABallThatNoneReleasesFromRest) {
