@@ -8,9 +8,13 @@
 ///  - The object's transform is the truth between steps: before each b2World::Step every body
 ///    whose object's world pose changed since the last sync is moved there (so code that sets
 ///    transforms moves bodies, and their fixtures, at the next step or ray cast). After the
-///    step dynamic bodies are written back to their transforms.
+///    step dynamic and kinematic bodies that moved are written back to their transforms (z
+///    and tilts about x and y are kept).
 ///  - Collider shapes are built in world scale (the 2D part of the object's world transform,
 ///    including rotations about y that narrow a picture); a change of scale rebuilds them.
+///    A shape squeezed to nothing has no fixture until it grows again; an authored shape Box2D
+///    cannot take (polygon of more than 8 points, collinear points) is left out with one
+///    warning in the log.
 ///  - Contact and trigger events are buffered by the Box2D listener and dispatched after the
 ///    step, to every live component of both objects (never inside the listener). Events are
 ///    per collider pair (an edge collider's segments touching one collider make one begin).
@@ -24,8 +28,9 @@
 ///    stays in its trigger); velocity, impulses and forces are ignored while frozen, and
 ///    releasing it starts it from rest. Changing the body type makes Box2D drop the body's
 ///    contacts (kinematic and static bodies never touch each other): trigger ends follow.
-///  - Ray casts filter on the collider's object's layer at the time of the cast (Box2D's 16
-///    category bits cannot hold 32 layers). A ray starting inside a shape does not hit it.
+///  - Ray casts and point queries filter on the collider's object's layer at the time of the
+///    query (Box2D's 16 category bits cannot hold 32 layers, so fixtures carry only layers
+///    0..15 as categories and every layer collides with every other).
 ///  - Bodies never sleep: a resting body must notice level pieces moved or switched on
 ///    around it.
 /// Main thread only.
@@ -64,14 +69,19 @@ class Rigidbody2D : public Component {
   Constraints constraints() const { return constraints_; }
   void SetConstraints(Constraints c);
 
+  /// Set before the component is live, the values apply when its body is made; a body going
+  /// away (object deactivated) leaves its motion here for the next time.
   Vec2 velocity() const;
   void SetVelocity(Vec2 v);
   float angularVelocity() const;  // degrees per second
   void SetAngularVelocity(float degPerSecond);
-  /// An instant change of momentum at the centre of mass (only dynamic bodies react).
+  /// An instant change of momentum at the centre of mass (only dynamic bodies react). Before
+  /// the body exists it adds impulse / mass to the pending velocity.
   void AddImpulse(Vec2 impulse);
+  /// Over the next step only (Box2D clears forces after each step).
   void AddForce(Vec2 force);
   float mass() const { return mass_; }
+  /// The body's mass whatever its shapes (the centre of mass stays the shapes' centre).
   void SetMass(float m);
   float gravityScale() const { return gravityScale_; }
   void SetGravityScale(float g);

@@ -247,6 +247,30 @@ TEST(PhysicsSync, ColliderMovedByItsTransformIsFoundAtItsNewPlace) {
   EXPECT_EQ(SeenBy(shelf), (std::vector<Seen>{{Ev::ContactBegin, "OnNew", 0}}));
 }
 
+TEST(PhysicsSync, BodiesKeepTheirLastTwoStatesForDrawing) {
+  Scene scene;
+  GameObject& ball = Ball(scene, "Ball", {0, 5, 2});
+  Rigidbody2D& rb = Body(ball);
+  scene.Begin();
+  Simulate(scene, 0.5);
+  EXPECT_TRUE(rb.interpolatable());
+  EXPECT_EQ(rb.currentPosition(), ball.transform().position().xy());
+  EXPECT_EQ(ball.transform().position().z, 2.0f);  // the step keeps depth
+  // One step apart: v * dt with v ~ -9.81 * t.
+  const float stepDrop = rb.previousPosition().y - rb.currentPosition().y;
+  EXPECT_NEAR(stepDrop, -rb.velocity().y * 0.02f, 1e-3f);
+
+  ball.transform().SetPosition({3, 8, 2});  // a teleport is not smoothed
+  // Frames until exactly one step ran (a 1/60 s frame never holds two 0.02 s steps).
+  for (const long long steps = scene.physicsSteps(); scene.physicsSteps() == steps;)
+    scene.Frame(engine::InputState{}, 1.0 / 60);
+  EXPECT_FALSE(rb.interpolatable());
+  EXPECT_EQ(rb.previousPosition(), rb.currentPosition());
+  EXPECT_NEAR(rb.currentPosition().x, 3.0f, 1e-5f);
+  Simulate(scene, 0.05);
+  EXPECT_TRUE(rb.interpolatable());
+}
+
 TEST(PhysicsRaycast, LayerMaskDecidesWhatTheRaySees) {
   Scene scene;
   // Along the ray from above: a sensor on "ignore rays", then a solid box.
