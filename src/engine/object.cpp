@@ -11,26 +11,60 @@ Transform* Transform::parent() const {
   return owner_ && owner_->parent() ? &owner_->parent()->transform() : nullptr;
 }
 
+namespace {
+uint64_t gTransformStamp = 0;
+}
+
+uint64_t Transform::worldStamp() const {
+  uint64_t s = stamp_;
+  for (Transform* p = parent(); p; p = p->parent()) s = std::max(s, p->stamp_);
+  return s;
+}
+
+void Transform::MarkDirty() {
+  stamp_ = ++gTransformStamp;
+  MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  if (owner_)
+    for (auto& c : owner_->children()) c->transform().MarkSubtreeDirty();
+}
+
+void Transform::Refresh() const {
+  if (!dirty_) return;
+  Affine local = Affine::TRS(localPosition_, localRotation_, localScale_);
+  if (Transform* p = parent()) {
+    world_ = p->LocalToWorld() * local;
+    worldRotation_ = (p->rotation() * localRotation_).Normalized();
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
 Affine Transform::ParentToWorld() const {
   Transform* p = parent();
   return p ? p->LocalToWorld() : Affine{};
 }
 
 Affine Transform::LocalToWorld() const {
-  Affine local = Affine::TRS(localPosition_, localRotation_, localScale_);
-  Transform* p = parent();
-  return p ? p->LocalToWorld() * local : local;
+  Refresh();
+  return world_;
 }
 
 Vec3 Transform::position() const {
-  Transform* p = parent();
-  return p ? p->LocalToWorld().Point(localPosition_) : localPosition_;
+  Refresh();
+  return world_.t;
 }
 
 void Transform::SetPosition(Vec3 world) {
   Transform* p = parent();
   if (!p) {
-    localPosition_ = world;
+    SetLocalPosition(world);
     return;
   }
   // Invert the parent's affine map (3x3 linear part, general inverse).
@@ -49,21 +83,22 @@ void Transform::SetPosition(Vec3 world) {
   r.z = (a.x * (b.y * d.z - d.y * b.z) - b.x * (a.y * d.z - d.y * a.z) +
          d.x * (a.y * b.z - b.y * a.z)) * inv;
   localPosition_ = r;
+  MarkDirty();
 }
 
 Quat Transform::rotation() const {
-  Transform* p = parent();
-  return p ? (p->rotation() * localRotation_).Normalized() : localRotation_;
+  Refresh();
+  return worldRotation_;
 }
 
 void Transform::RotateLocalZ(float deg) {
-  localRotation_ = (localRotation_ * Quat::AxisAngle({0, 0, 1}, deg)).Normalized();
+  SetLocalRotation(localRotation_ * Quat::AxisAngle({0, 0, 1}, deg));
 }
 void Transform::RotateLocalY(float deg) {
-  localRotation_ = (localRotation_ * Quat::AxisAngle({0, 1, 0}, deg)).Normalized();
+  SetLocalRotation(localRotation_ * Quat::AxisAngle({0, 1, 0}, deg));
 }
 void Transform::RotateLocalX(float deg) {
-  localRotation_ = (localRotation_ * Quat::AxisAngle({1, 0, 0}, deg)).Normalized();
+  SetLocalRotation(localRotation_ * Quat::AxisAngle({1, 0, 0}, deg));
 }
 Vec3 Transform::up() const { return rotation().Rotate({0, 1, 0}); }
 

@@ -17,6 +17,7 @@
 ///  - Sequences hosted by a component end when its object leaves the hierarchy's active state
 ///    (or is destroyed); disabling only the component does not end them.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,11 +38,20 @@ class Sequence;
 class Transform {
  public:
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkDirty();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q.Normalized();
+    MarkDirty();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkDirty();
+  }
 
   Vec3 position() const;
   void SetPosition(Vec3 world);
@@ -61,12 +71,27 @@ class Transform {
   GameObject& gameObject() const { return *owner_; }
   Transform* parent() const;
 
+  /// Grows whenever this transform or one of its ancestors changes (a process-wide counter,
+  /// so stamps of different transforms compare). Cheap: a walk up the parent chain. Lets
+  /// per-step code skip objects that did not move.
+  uint64_t worldStamp() const;
+
  private:
   friend class GameObject;
+  // World values are cached; a change marks this transform and its subtree stale. A stale
+  // transform's descendants are always stale too, so marking stops at the first stale one.
+  void MarkDirty();
+  void MarkSubtreeDirty();
+  void Refresh() const;
+
   GameObject* owner_ = nullptr;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  mutable Affine world_{};
+  mutable Quat worldRotation_{};
+  mutable bool dirty_ = true;
+  uint64_t stamp_ = 0;
 };
 
 class GameObject {

@@ -1,0 +1,391 @@
+#include "app/runtime.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "engine/camera.h"
+#include "engine/inspector.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/render_builder.h"
+#include "engine/settings.h"
+#include "engine/text_mesh.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "platform/null/null_platform.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/store/data_dir.h"
+#include "platform/store/sqlite_pref_store.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+Runtime::Runtime() = default;
+
+Runtime::~Runtime() {
+  // The scene's components may still talk to the store, clock and audio while they go.
+  scene_.reset();
+  bot_.reset();
+  content_.reset();
+  engine::Inspector::Clear();
+  engine::Audio::SetBackend(nullptr);
+  engine::Prefs::Install(nullptr);
+  engine::Clock::Install(nullptr);
+}
+
+void Runtime::LoadSettingsFile(const std::string& dir) {
+  fs::path file = fs::path(dir) / "settings.json";
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return;
+  std::ifstream in(file);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    engine::Log::Error("settings file " + file.string() +
+                       " is not a JSON object of names and values; ignored");
+    return;
+  }
+  for (auto& [key, value] : j.items()) {
+    if (value.is_string())
+      engine::Settings::Set(key, value.get<std::string>());
+    else if (value.is_number() || value.is_boolean())
+      engine::Settings::Set(key, value.dump());
+    else
+      engine::Log::Warning("settings file " + file.string() + ": '" + key +
+                           "' must be a text, number or true/false; ignored");
+  }
+}
+
+int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
+                  std::string* error) {
+  options_ = options;
+  content_ = std::move(content);
+  if (options.quiet) engine::Log::SetEchoLevel(engine::LogLevel::Error);
+  if (options.verbose) engine::Log::SetEchoLevel(engine::LogLevel::Info);
+  engine::Random::Seed(options.seed.value_or(
+      options.headless ? 1 : static_cast<unsigned long long>(
+                                 std::chrono::steady_clock::now().time_since_epoch().count())));
+
+  // Save folder and store.
+  std::string dataDir = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
+  if (options.fresh) {
+    std::error_code ec;
+    for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm"})
+      fs::remove(fs::path(dataDir) / name, ec);
+  }
+  store_ = platform::SqlitePrefStore::Open(dataDir);
+  engine::Prefs::Install(store_.get());
+
+  // Settings: the config folder's file (the data folder's when one was given), then --set.
+  if (!options.dataDir.empty()) {
+    LoadSettingsFile(options.dataDir);
+  } else {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg)
+      LoadSettingsFile(std::string(xdg) + "/hoopfall");
+    else if (home)
+      LoadSettingsFile(std::string(home) + "/.config/hoopfall");
+  }
+  for (auto& [k, v] : options.sets) engine::Settings::Set(k, v);
+
+  // Headless runs keep their own clock, moved by frame time and by scripts.
+  if (options.headless) {
+    engine::UtcTime start = engine::SystemClock().UtcNow();
+    if (auto s = engine::Settings::Get("clock.start")) {
+      if (auto t = engine::ParseIso8601(*s)) {
+        start = *t;
+      } else {
+        *error = "setting clock.start must be an ISO 8601 UTC time such as 2026-12-22T10:00:00Z";
+        return 64;
+      }
+    }
+    manualClock_ = std::make_unique<engine::ManualClock>(start);
+    engine::Clock::Install(manualClock_.get());
+    platform_ = std::make_unique<platform::NullPlatform>();
+  } else {
+    platform::SdlOptions sdl;
+    sdl.width = options.width;
+    sdl.height = options.height;
+    sdl.fullscreen = options.fullscreen;
+    std::string why;
+    platform_ = platform::CreateSdlPlatform(sdl, &why);
+    if (!platform_) {
+      *error = "could not open the game window: " + why +
+               "\n(use --headless to run without a display)";
+      return 1;
+    }
+  }
+  engine::Audio::SetBackend(&platform_->audio());
+  engine::SetTextMeasurePlatform(platform_.get());
+
+  scene_ = std::make_unique<engine::Scene>();
+  drawList_ = std::make_unique<engine::DrawList>();
+  RegisterPaths();
+  std::string why;
+  if (!content_->Build(*scene_, options_, &why)) {
+    *error = why;
+    return 2;
+  }
+  scene_->Begin();
+  bot_ = content_->MakeBot(*scene_);
+  autoplay_ = options.autoplay && bot_;
+  return 0;
+}
+
+void Runtime::Step(const engine::InputState& given) {
+  engine::InputState input = given;
+  if (autoplay_ && bot_) bot_->Think(input);
+  double dt = 1.0 / 60.0;
+  if (manualClock_) manualClock_->Advance(dt);
+  scene_->Frame(input, dt);
+  content_->AfterFrame(*scene_);
+  ++frames_;
+  if (!platform_->headless()) Render();
+}
+
+void Runtime::Render() {
+  float vx, vy, vw, vh;
+  platform_->Viewport(vx, vy, vw, vh);
+  engine::Camera* cam = engine::Camera::main();
+  if (cam) cam->SetPixelSize(vw, vh);
+  engine::BuildDrawList(*scene_, cam, *drawList_, scene_->interpolationAlpha(), vx, vy, vw, vh);
+  platform_->Present(*drawList_);
+}
+
+int Runtime::Run() {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  for (;;) {
+    engine::InputState input;
+    engine::AppEvents events;
+    platform_->PollEvents(input, events);
+    if (events.quit) break;
+    if (events.pause && !paused_) {
+      paused_ = true;
+      scene_->SendAppPause(true);
+    }
+    if (events.resume && paused_) {
+      paused_ = false;
+      scene_->SendAppPause(false);
+      last = clock::now();
+    }
+    if (engine::Settings::GetBool("app.quit", false)) break;
+    if (platform_->headless()) {
+      Step(input);
+    } else {
+      auto now = clock::now();
+      double dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      if (paused_) {
+        // Minimised: keep the loop alive for events without burning a core.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
+      engine::InputState in = input;
+      if (autoplay_ && bot_) bot_->Think(in);
+      scene_->Frame(in, std::min(dt, 0.25));
+      content_->AfterFrame(*scene_);
+      ++frames_;
+      Render();
+    }
+    if (options_.frames > 0 && frames_ >= options_.frames) break;
+  }
+  int code = 0;
+  if (!options_.screenshot.empty()) {
+    std::string why;
+    if (!platform_->SaveScreenshot(options_.screenshot, &why)) {
+      engine::Log::Error("screenshot " + options_.screenshot + ": " + why);
+      code = 1;
+    }
+  }
+  if (!options_.dumpState.empty()) {
+    std::string why;
+    if (!WriteDump(options_.dumpState, &why)) {
+      engine::Log::Error(why);
+      code = 1;
+    }
+  }
+  return code;
+}
+
+int Runtime::RunScript(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "hoopfall: cannot read script %s\n", file.c_str());
+    return 64;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  ParseResult parsed = ParseScenario(buf.str(), file);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "hoopfall: %s\n", parsed.error.c_str());
+    return 64;
+  }
+  RunResult result = RunScenario(parsed.steps, *this, file);
+  if (!options_.dumpState.empty()) {
+    std::string why;
+    if (!WriteDump(options_.dumpState, &why)) std::fprintf(stderr, "hoopfall: %s\n", why.c_str());
+  }
+  if (result.exitCode != 0) {
+    std::fprintf(stderr, "hoopfall: FAILED %s\n", result.message.c_str());
+  } else if (!options_.quiet) {
+    std::fprintf(stdout, "%s: %zu steps passed\n", file.c_str(), parsed.steps.size());
+  }
+  return result.exitCode;
+}
+
+// ---- scenario host ----------------------------------------------------------------------
+std::optional<engine::Vec2> Runtime::FindButton(std::string_view command, std::string* why) {
+  auto buttons = engine::FindButtons(*scene_, command);
+  if (buttons.empty()) {
+    *why = "no button is bound to '" + std::string(command) + "'";
+    return std::nullopt;
+  }
+  for (engine::UIButton* b : buttons)
+    if (engine::IsVisibleAndInteractable(*b)) return engine::ButtonCentre(*b);
+  *why = "no button bound to '" + std::string(command) + "' is on screen and interactable";
+  return std::nullopt;
+}
+
+int Runtime::ButtonFired(std::string_view command) {
+  int n = 0;
+  for (engine::UIButton* b : engine::FindButtons(*scene_, command)) n += b->clickCount();
+  return n;
+}
+
+void Runtime::ShiftClock(long long seconds) {
+  if (manualClock_)
+    manualClock_->Set(manualClock_->UtcNow() + std::chrono::seconds(seconds));
+}
+
+bool Runtime::SetClock(std::string_view iso, std::string* why) {
+  auto t = engine::ParseIso8601(iso);
+  if (!t) {
+    *why = "'" + std::string(iso) + "' is not an ISO 8601 UTC time such as 2026-12-22T10:00:00Z";
+    return false;
+  }
+  if (manualClock_) manualClock_->Set(*t);
+  return true;
+}
+
+void Runtime::SetSetting(std::string_view key, std::string_view value) {
+  engine::Settings::Set(key, value);
+}
+
+bool Runtime::SetAutoplay(bool on, std::string* why) {
+  if (on && !bot_) {
+    *why = "this content has no autoplay bot";
+    return false;
+  }
+  autoplay_ = on;
+  if (on) bot_->Reset();
+  return true;
+}
+
+std::optional<std::string> Runtime::Resolve(std::string_view path) {
+  return engine::Inspector::Resolve(path);
+}
+
+static std::string FormatNumber(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+void Runtime::RegisterPaths() {
+  using engine::Inspector;
+  Inspector::Register("prefs.", [this](std::string_view key) -> std::optional<std::string> {
+    auto snap = store_->Snapshot();
+    auto it = snap.find(key);
+    if (it == snap.end()) return std::string("<absent>");
+    if (auto* i = std::get_if<int>(&it->second)) return std::to_string(*i);
+    return std::get<std::string>(it->second);
+  });
+  Inspector::Register("object.", [this](std::string_view rest) -> std::optional<std::string> {
+    constexpr std::string_view kActive = ".active";
+    if (!rest.ends_with(kActive)) return std::nullopt;
+    engine::GameObject* g = scene_->Find(rest.substr(0, rest.size() - kActive.size()));
+    if (!g) return std::nullopt;
+    return g->activeInHierarchy() ? "1" : "0";
+  });
+  Inspector::Register("label.", [this](std::string_view name) -> std::optional<std::string> {
+    if (auto text = engine::FindLabelText(*scene_, name)) return *text;
+    return std::nullopt;
+  });
+  Inspector::Register("log", [](std::string_view) -> std::optional<std::string> {
+    return engine::Log::Captured();
+  });
+  Inspector::Register("frame", [this](std::string_view) -> std::optional<std::string> {
+    return std::to_string(frames_);
+  });
+  Inspector::Register("time", [](std::string_view) -> std::optional<std::string> {
+    return FormatNumber(engine::Time::time());
+  });
+  Inspector::Register("clock", [](std::string_view) -> std::optional<std::string> {
+    return engine::FormatIso8601(engine::Clock::UtcNow());
+  });
+  Inspector::RegisterDump("runtime", [this](auto& out) {
+    out.emplace_back("frame", std::to_string(frames_));
+    out.emplace_back("time", FormatNumber(engine::Time::time()));
+    out.emplace_back("clock", engine::FormatIso8601(engine::Clock::UtcNow()));
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StateHash()));
+    out.emplace_back("stateHash", hash);
+  });
+}
+
+uint64_t Runtime::StateHash() {
+  // FNV-1a over every active object's name and quantised world position, plus the content's
+  // own values: equal for equal runs, sensitive to any drift.
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](const void* data, size_t n) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+  };
+  auto visit = [&](auto&& self, const engine::GameObject& g) -> void {
+    if (!g.activeInHierarchy()) return;
+    mix(g.name().data(), g.name().size());
+    engine::Vec3 p = g.transform().position();
+    long long q[2] = {std::llround(p.x * 1000.0), std::llround(p.y * 1000.0)};
+    mix(q, sizeof q);
+    for (auto& c : g.children()) self(self, *c);
+  };
+  for (auto& r : scene_->roots()) visit(visit, *r);
+  content_->HashState(*scene_, h);
+  return h;
+}
+
+bool Runtime::WriteDump(const std::string& file, std::string* why) {
+  nlohmann::ordered_json j;
+  for (auto& [k, v] : engine::Inspector::Dump()) {
+    char* end = nullptr;
+    double d = std::strtod(v.c_str(), &end);
+    if (!v.empty() && end && *end == '\0')
+      j[k] = d;
+    else
+      j[k] = v;
+  }
+  nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+  for (auto& [k, v] : store_->Snapshot()) {
+    if (auto* i = std::get_if<int>(&v))
+      prefs[k] = *i;
+    else
+      prefs[k] = std::get<std::string>(v);
+  }
+  j["prefs"] = prefs;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    *why = "cannot write state dump " + file;
+    return false;
+  }
+  out << j.dump(2) << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// Same seed and the same recorded taps give the same state, frame for frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/demo_content.h"
+#include "app/runtime.h"
+
+namespace {
+
+uint64_t Play(unsigned long long seed, const std::vector<int>& tapFrames, int frames) {
+  char dir[] = "/tmp/hoopfall-determinism-XXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  app::Options o;
+  o.headless = true;
+  o.quiet = true;
+  o.dataDir = dir;
+  o.seed = seed;
+  uint64_t hash = 0;
+  {
+    app::Runtime rt;
+    std::string err;
+    EXPECT_EQ(rt.Init(o, app::MakeDemoContent(), &err), 0) << err;
+    size_t next = 0;
+    for (int f = 0; f < frames; ++f) {
+      engine::InputState in;
+      if (next < tapFrames.size() && tapFrames[next] == f) {
+        in.pointerDown = in.pointerHeld = true;
+        in.keyTap = true;
+        ++next;
+      }
+      rt.Step(in);
+      // Fold every frame's state in: a run that diverges and later comes to rest in the same
+      // place still differs.
+      hash = (hash ^ rt.StateHash()) * 1099511628211ULL;
+    }
+  }
+  std::system((std::string("rm -rf ") + dir).c_str());
+  return hash;
+}
+
+TEST(Determinism, SameSeedAndTapsGiveTheSameStateHash) {
+  const std::vector<int> taps = {10, 40, 70, 95, 130, 160, 200, 230, 260, 300, 340, 380};
+  uint64_t first = Play(42, taps, 600);
+  uint64_t second = Play(42, taps, 600);
+  EXPECT_EQ(first, second);
+  std::vector<int> other = taps;
+  other[3] += 1;  // one tap a frame later
+  EXPECT_NE(Play(42, other, 600), first) << "the hash must notice a different input";
+}
+
+}  // namespace
