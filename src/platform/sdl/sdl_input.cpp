@@ -86,12 +86,9 @@ bool SdlInput::Handle(const SDL_Event& e, const PointerGeometry& g, engine::Inpu
         in.backDown = true;
         return true;
       }
+      // Alt+Enter never gets here: the platform takes it as the fullscreen toggle.
       bool tapKey = key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER;
-      // Alt+Enter is the fullscreen toggle; the platform takes it before it gets here, and
-      // this guard keeps it from ever doubling as a tap.
-      bool enterWithAlt =
-          (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0;
-      if (tapKey && !enterWithAlt && active_ == Source::None && !keyTapThisFrame_) {
+      if (tapKey && active_ == Source::None && !keyTapThisFrame_) {
         in.pointerDown = true;
         in.keyTap = true;
         keyTapThisFrame_ = true;

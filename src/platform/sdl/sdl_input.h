@@ -23,7 +23,8 @@ class SdlInput {
   void BeginFrame(engine::InputState& in);
   /// Applies one event. Returns true when the event was pointer or key input. SDL's mouse
   /// events made up from touches (and touches made up from the mouse) are dropped, so one
-  /// finger never taps twice.
+  /// finger never taps twice. The caller must take window keys (Alt+Enter, F11) first: an
+  /// Enter given here is a tap, whatever the modifiers.
   bool Handle(const SDL_Event& e, const PointerGeometry& geometry, engine::InputState& in);
   /// Ends the frame: pointerHeld is whether the primary pointer is down now.
   void EndFrame(engine::InputState& in) const;
