@@ -14,7 +14,9 @@ CameraFollow::~CameraFollow() {
   if (Instance == this) Instance = nullptr;
 }
 
-void CameraFollow::OnCreate() { Instance = this; }
+void CameraFollow::OnCreate() {
+  Instance = this;
+}
 
 void CameraFollow::OnStart() {
   MainCamera = gameObject().GetComponent<engine::Camera>();

@@ -15,7 +15,9 @@ constexpr float kShrinkPerSecond = 5.0f;
 constexpr float kArrivalDistance = 1.0f;
 constexpr float kHideBelowScale = 0.075f;
 
-constexpr engine::Vec3 Uniform(float s) { return {s, s, s}; }
+constexpr engine::Vec3 Uniform(float s) {
+  return {s, s, s};
+}
 }  // namespace
 
 void Coin::OnCreate() {

@@ -88,8 +88,8 @@ void GamePlayManager::LevelHandler() {
   if (!next) return;
   Level.push_back(next);
   if (engine::GameObject* ring = next->Find(Utility::RING)) ring->SetActive(true);
-  engine::Vec3 at = Level.size() >= 2 ? Level[Level.size() - 2]->transform().position()
-                                      : transform().position();
+  engine::Vec3 at =
+      Level.size() >= 2 ? Level[Level.size() - 2]->transform().position() : transform().position();
   at.y -= kSpacing;
   next->transform().SetPosition(at);
   next->SetActive(true);

@@ -2,4 +2,6 @@
 
 #include "engine/time.h"
 
-void Rotator::OnFrame() { transform().RotateLocalZ(rotateSpeed * engine::Time::deltaTime()); }
+void Rotator::OnFrame() {
+  transform().RotateLocalZ(rotateSpeed * engine::Time::deltaTime());
+}

@@ -2,4 +2,6 @@
 
 #include "engine/time.h"
 
-void Spin::OnFrame() { transform().RotateLocalY(speed * engine::Time::deltaTime()); }
+void Spin::OnFrame() {
+  transform().RotateLocalY(speed * engine::Time::deltaTime());
+}

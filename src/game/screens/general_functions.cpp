@@ -1,6 +1,5 @@
 #include "game/screens/general_functions.h"
 
-#include <array>
 #include <string>
 
 #include "engine/animator.h"
@@ -42,28 +41,44 @@ void SetActiveIf(engine::GameObject* g, bool active) {
 }
 
 // Commands of the screens that are not wired up yet: recognised, logged, otherwise inert.
-constexpr std::array<std::string_view, 27> kNotYetAvailable = {
-    Utility::SHOP_BUTTON,          Utility::SETTING_BUTTON,
-    Utility::ESCAPE_BUTTON,        Utility::QUIT_NO_BUTTON,
-    Utility::QUIT_YES_BUTTON,      Utility::MUSIC_BUTTON,
-    Utility::SOUND_BUTTON,         Utility::VIBRATE_BUTTON,
-    Utility::GET_MUSIC_STATE,      Utility::GET_SOUND_STATE,
-    Utility::GET_VIBRATION_STATE,  Utility::GIFT_BUTTON,
-    Utility::SPIN_THE_WHEEL_BUTTON, Utility::SCRATCH_CARD_BUTTON,
-    Utility::DAILY_BONUS_BUTTON,   Utility::DAILY_BONUS_BAR_BUTTON,
-    Utility::SHARE_BUTTON,         Utility::LIKE_BUTTON,
-    Utility::RANK_BUTTON,          Utility::BACK_BUTTON,
-    Utility::REVIVE_AD_BUTTON,     Utility::REVIVE_OPINA_BUTTON,
-    Utility::PLAY_MORE_BUTTON,     Utility::PLAY_Opina_BUTTON,
-    Utility::RANDOM_REWARD_AD_BUTTON, Utility::PLAY_MORE_AFTER_AD,
-    Utility::GRANT_RANDOM_REWARD};
+constexpr std::string_view kNotYetAvailable[] = {
+    Utility::SHOP_BUTTON,
+    Utility::SETTING_BUTTON,
+    Utility::ESCAPE_BUTTON,
+    Utility::QUIT_NO_BUTTON,
+    Utility::QUIT_YES_BUTTON,
+    Utility::MUSIC_BUTTON,
+    Utility::SOUND_BUTTON,
+    Utility::VIBRATE_BUTTON,
+    Utility::GET_MUSIC_STATE,
+    Utility::GET_SOUND_STATE,
+    Utility::GET_VIBRATION_STATE,
+    Utility::GIFT_BUTTON,
+    Utility::SPIN_THE_WHEEL_BUTTON,
+    Utility::SCRATCH_CARD_BUTTON,
+    Utility::DAILY_BONUS_BUTTON,
+    Utility::DAILY_BONUS_BAR_BUTTON,
+    Utility::SHARE_BUTTON,
+    Utility::LIKE_BUTTON,
+    Utility::RANK_BUTTON,
+    Utility::BACK_BUTTON,
+    Utility::REVIVE_AD_BUTTON,
+    Utility::REVIVE_OPINA_BUTTON,
+    Utility::PLAY_MORE_BUTTON,
+    Utility::PLAY_Opina_BUTTON,
+    Utility::RANDOM_REWARD_AD_BUTTON,
+    Utility::PLAY_MORE_AFTER_AD,
+    Utility::GRANT_RANDOM_REWARD,
+};
 }  // namespace
 
 GeneralFunctions::~GeneralFunctions() {
   if (instance == this) instance = nullptr;
 }
 
-void GeneralFunctions::OnCreate() { instance = this; }
+void GeneralFunctions::OnCreate() {
+  instance = this;
+}
 
 void GeneralFunctions::OnStart() {
   gamePlayManager = GamePlayManager::Instance;
@@ -95,10 +110,17 @@ void GeneralFunctions::HandleGameOverEffects(bool isTrue) {
 
 void GeneralFunctions::RedirectToNotificationSpecificPopup(int channelId) {
   switch (channelId) {
-    case 3: ButtonClick(Utility::SHOP_BUTTON); break;
-    case 2: ButtonClick(Utility::GIFT_BUTTON); break;
-    case 1: ButtonClick(Utility::DAILY_BONUS_BUTTON); break;
-    default: break;
+    case 3:
+      ButtonClick(Utility::SHOP_BUTTON);
+      break;
+    case 2:
+      ButtonClick(Utility::GIFT_BUTTON);
+      break;
+    case 1:
+      ButtonClick(Utility::DAILY_BONUS_BUTTON);
+      break;
+    default:
+      break;
   }
   GameManager::LastActiveNotificationChannelName.reset();
 }
@@ -119,9 +141,8 @@ void GeneralFunctions::RunReset() {
 }
 
 void GeneralFunctions::ButtonClick(std::string_view whichCase) {
-  Player* ball = cameraFollow && cameraFollow->Player
-                     ? cameraFollow->Player->GetComponent<Player>()
-                     : nullptr;
+  Player* ball =
+      cameraFollow && cameraFollow->Player ? cameraFollow->Player->GetComponent<Player>() : nullptr;
   if (whichCase == Utility::PLAY_BUTTON) {
     Click();
     PopUpOnOff(0);

@@ -11,19 +11,30 @@ void SoundManager::OnCreate() {
   BindSourcesByClipName();
 }
 
-void SoundManager::OnStart() { MusicOnOff(); }
+void SoundManager::OnStart() {
+  MusicOnOff();
+}
 
 engine::AudioSource** SoundManager::EffectSource(int i) {
   switch (i) {
-    case 0: return &HeartCollect;
-    case 1: return &CoinCollect;
-    case 2: return &UIClick;
-    case 3: return &BallBounce;
-    case 4: return &GameOver;
-    case 5: return &Destroyy;
-    case 6: return &BallTap;
-    case 7: return &Successful;
-    default: return nullptr;
+    case 0:
+      return &HeartCollect;
+    case 1:
+      return &CoinCollect;
+    case 2:
+      return &UIClick;
+    case 3:
+      return &BallBounce;
+    case 4:
+      return &GameOver;
+    case 5:
+      return &Destroyy;
+    case 6:
+      return &BallTap;
+    case 7:
+      return &Successful;
+    default:
+      return nullptr;
   }
 }
 

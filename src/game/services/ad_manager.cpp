@@ -6,7 +6,9 @@ AdManager::~AdManager() {
   if (instance == this) instance = nullptr;
 }
 
-void AdManager::OnCreate() { instance = this; }
+void AdManager::OnCreate() {
+  instance = this;
+}
 
 void AdManager::ButtonClick(std::string_view key) {
   requests_.emplace_back(key);

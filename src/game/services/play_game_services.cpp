@@ -9,7 +9,9 @@ PlayGameServices::~PlayGameServices() {
   if (instance == this) instance = nullptr;
 }
 
-void PlayGameServices::OnCreate() { instance = this; }
+void PlayGameServices::OnCreate() {
+  instance = this;
+}
 
 void PlayGameServices::ReportScoreToLeaderBoard() {
   int best = GameManager::GetHighScore();
@@ -18,4 +20,6 @@ void PlayGameServices::ReportScoreToLeaderBoard() {
                     " not reported)");
 }
 
-void PlayGameServices::LoadLocalUserHighScore() { engine::Log::Info("Scorenot Loaded"); }
+void PlayGameServices::LoadLocalUserHighScore() {
+  engine::Log::Info("Scorenot Loaded");
+}
