@@ -58,6 +58,9 @@ struct BareWorld {
     return body;
   }
   BareWorld() {
+    // The engine keeps every body awake (pieces switched on around a sleeping body would go
+    // unnoticed), so the bare world does too.
+    world.SetAllowSleeping(false);
     float height = demo::kSections * demo::kSectionSpacing + 20;
     float midY = -height / 2 + 10;
     for (int side = -1; side <= 1; side += 2)

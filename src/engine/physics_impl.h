@@ -30,6 +30,9 @@ struct BodyRecord {
   b2Vec2 bodyPosition{0, 0};
   float bodyAngle = 0;      // radians, Box2D's unwrapped angle
   bool teleported = false;  // moved by the last sync
+  /// Transform::worldStamp() when the pose was last compared: an unchanged stamp means the
+  /// object did not move and the step can skip it.
+  uint64_t syncedStamp = ~0ull;
   int index = -1;           // in PhysicsWorldImpl::bodies
 };
 

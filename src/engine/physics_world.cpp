@@ -251,6 +251,9 @@ void PhysicsWorldImpl::Sync() {
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyRecord& r = *bodies[i];
     const Transform& t = r.object->transform();
+    const uint64_t stamp = t.worldStamp();
+    if (stamp == r.syncedStamp) continue;
+    r.syncedStamp = stamp;
     const Affine m = t.LocalToWorld();
     const Vec2 p = m.t.xy();
     const float a = t.rotation().ZAngleDegrees();
@@ -301,6 +304,7 @@ void PhysicsWorldImpl::Pull() {
       }
       r.syncedPosition = t.LocalToWorld().t.xy();
       r.syncedAngle = t.rotation().ZAngleDegrees();
+      r.syncedStamp = t.worldStamp();
       r.bodyPosition = bp;
       r.bodyAngle = b.GetAngle();
     }

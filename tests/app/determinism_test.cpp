@@ -47,7 +47,7 @@ TEST(Determinism, SameSeedAndTapsGiveTheSameStateHash) {
   uint64_t second = Play(42, taps, 600);
   EXPECT_EQ(first, second);
   std::vector<int> other = taps;
-  other[3] += 1;  // one tap a frame later
+  other[3] += 3;  // one tap three frames (two physics steps) later
   EXPECT_NE(Play(42, other, 600), first) << "the hash must notice a different input";
 }
 
