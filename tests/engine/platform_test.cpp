@@ -349,6 +349,9 @@ TEST(PlatformSdl, ScreenshotShowsQuadsTexturesClipsAndText) {
   list.PushClip(0, 300, 540, 50);
   list.AddRect(0, 250, 540, 200, Color{1, 1, 0, 1});
   list.PopClip();
+  list.PushClip(10, 500, 0, 0);  // an empty clip hides everything, it does not switch clipping off
+  list.AddRect(0, 450, 540, 100, Color{1, 0, 1, 1});
+  list.PopClip();
   list.AddText("HHHHHH", {270, 600}, 80, Color{0, 0, 1, 1});
   p->Present(list);
 
@@ -362,6 +365,7 @@ TEST(PlatformSdl, ScreenshotShowsQuadsTexturesClipsAndText) {
   ExpectPixel(img, 270, 325, {255, 255, 0}, "inside the clip");
   ExpectPixel(img, 270, 275, bg, "above the clip");
   ExpectPixel(img, 270, 400, bg, "below the clip");
+  ExpectPixel(img, 270, 500, bg, "under an empty clip");
   ExpectPixel(img, 5, 900, bg, "background");
 
   // The text is drawn from a white rendering tinted blue, centred on its anchor.

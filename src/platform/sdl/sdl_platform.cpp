@@ -103,7 +103,10 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string* error) {
   SDL_SetWindowMinimumSize(window_, 180, 320);
 
   // A hidden window's GPU back buffer may not hold what was drawn (pixels nobody sees need
-  // not be kept), so hidden windows render in software, where read-back always works.
+  // not be kept), so hidden windows render in software, where read-back always works. SDL
+  // would still show a software frame through a GPU texture; nobody sees a hidden window, so
+  // skip that too.
+  if (options.hidden) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!options.hidden)
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

@@ -150,10 +150,8 @@ void SdlRenderer::Draw(const engine::DrawList& list, const ViewRect& viewport) {
         SDL_Rect want = PixelRect(cmd.clip[0], cmd.clip[1], cmd.clip[2], cmd.clip[3]);
         SDL_Rect inside{0, 0, 0, 0};
         if (!SDL_IntersectRect(&clips_.back(), &want, &inside)) inside = SDL_Rect{0, 0, 0, 0};
+        // An empty rectangle still clips (to nothing); only a null one switches clipping off.
         clips_.push_back(inside);
-        // SDL reads an empty clip rectangle as "no clipping"; a 1-pixel rectangle off the
-        // drawable's corner draws nothing instead.
-        if (inside.w == 0 || inside.h == 0) clips_.back() = SDL_Rect{-2, -2, 1, 1};
         ApplyClip();
         break;
       }
