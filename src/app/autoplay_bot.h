@@ -1,0 +1,45 @@
+#pragma once
+/// The autoplay bot for hoopfall. Each frame it looks at the ball, the ring it is heading for
+/// and the obstacles around, and tries a handful of plans — tap now, tap after a short wait,
+/// do not tap — by flying the ball forward on its ballistic path (gravity, the kick it would
+/// get next, the walls). A plan that runs into an "Enemy" loses; among the rest the one that
+/// crosses the ring's height closest to the ring's centre wins. It taps only when the winning
+/// plan taps now. It never reads anything a player could not see.
+///
+/// With `driveMenus` it also presses the screen buttons a player would (play, tap-to-play,
+/// restart after game over), which makes `hoopfall --autoplay` an attract mode.
+
+#include <vector>
+
+#include "app/bot.h"
+#include "engine/scene.h"
+
+namespace engine {
+class Collider2D;
+}
+
+namespace app {
+
+class AutoplayBot final : public Bot {
+ public:
+  AutoplayBot(engine::Scene& scene, bool driveMenus);
+  void Think(engine::InputState& input) override;
+  void Reset() override;
+
+  /// Taps made so far.
+  long long taps() const { return taps_; }
+
+ private:
+  bool WantsTap();
+  void DriveMenus();
+  void CollectEnemies();
+
+  engine::Scene& scene_;
+  bool driveMenus_;
+  long long taps_ = 0;
+  int cooldown_ = 0;
+  int menuDelay_ = 0;
+  std::vector<engine::Collider2D*> enemies_;
+};
+
+}  // namespace app

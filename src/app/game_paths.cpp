@@ -1,0 +1,121 @@
+#include "app/game_paths.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "engine/inspector.h"
+#include "engine/object.h"
+#include "game/gameplay/camera_follow.h"
+#include "game/gameplay/game_play_manager.h"
+#include "game/screens/general_functions.h"
+#include "game/screens/sound_manager.h"
+#include "game/state/game_manager.h"
+
+namespace app {
+namespace {
+
+using Value = std::optional<std::string>;
+
+std::string Num(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+Value GameManagerField(std::string_view f) {
+  if (f == "index") return std::to_string(GameManager::index);
+  if (f == "Score") return std::to_string(GameManager::Score);
+  if (f == "Coins") return std::to_string(GameManager::Coins);
+  if (f == "HighScore") return std::to_string(GameManager::HighScore);
+  if (f == "BallPrice") return std::to_string(GameManager::BallPrice);
+  if (f == "LevelCount") return std::to_string(GameManager::LevelCount);
+  if (f == "RewardLimit") return std::to_string(GameManager::RewardLimit);
+  if (f == "RewardPurpose") return std::to_string(GameManager::RewardPurpose);
+  if (f == "totalBallCount") return std::to_string(GameManager::totalBallCount);
+  if (f == "PlayGamesHighScore") return std::to_string(GameManager::PlayGamesHighScore);
+  if (f == "LoadingNo") return Num(GameManager::LoadingNo);
+  if (f == "isGameStarted") return GameManager::isGameStarted ? "1" : "0";
+  if (f == "isRewardForBestScore") return GameManager::isRewardForBestScore ? "1" : "0";
+  if (f == "LastActiveNotificationChannelName")
+    return GameManager::LastActiveNotificationChannelName.value_or("<none>");
+  return std::nullopt;
+}
+
+/// The screen shown: the first of the exclusive screens (0 to 13) active in the hierarchy.
+int ActivePopup() {
+  auto* g = GeneralFunctions::instance;
+  if (!g) return -1;
+  for (size_t i = 0; i < g->popUp.size() && i < 14; ++i)
+    if (g->popUp[i] && g->popUp[i]->activeInHierarchy()) return static_cast<int>(i);
+  return -1;
+}
+
+engine::GameObject* ActiveBall() {
+  if (CameraFollow::Instance && CameraFollow::Instance->Player)
+    return CameraFollow::Instance->Player;
+  if (GamePlayManager::Instance)
+    for (engine::GameObject* b : GamePlayManager::Instance->Balls)
+      if (b && b->activeInHierarchy()) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterGamePaths() {
+  using engine::Inspector;
+  Inspector::Register("GameManager.", GameManagerField);
+  Inspector::Register("popup", [](std::string_view) -> Value { return std::to_string(ActivePopup()); });
+  Inspector::Register("overlay.", [](std::string_view n) -> Value {
+    auto* g = GeneralFunctions::instance;
+    int i = n == "14" ? 14 : n == "15" ? 15 : -1;
+    if (i < 0) return std::nullopt;
+    if (!g || g->popUp.size() <= static_cast<size_t>(i) || !g->popUp[i]) return "0";
+    return g->popUp[i]->activeInHierarchy() ? "1" : "0";
+  });
+  Inspector::Register("ball.", [](std::string_view axis) -> Value {
+    engine::GameObject* b = ActiveBall();
+    if (axis == "active") return b && b->activeInHierarchy() ? "1" : "0";
+    if (!b) return std::nullopt;
+    engine::Vec3 p = b->transform().position();
+    if (axis == "x") return Num(p.x);
+    if (axis == "y") return Num(p.y);
+    return std::nullopt;
+  });
+  Inspector::Register("camera.", [](std::string_view axis) -> Value {
+    if (!CameraFollow::Instance) return std::nullopt;
+    engine::Vec3 p = CameraFollow::Instance->transform().position();
+    if (axis == "x") return Num(p.x);
+    if (axis == "y") return Num(p.y);
+    return std::nullopt;
+  });
+  Inspector::Register("level.", [](std::string_view what) -> Value {
+    if (!GamePlayManager::Instance) return std::nullopt;
+    if (what == "count") return std::to_string(GamePlayManager::Instance->Level.size());
+    return std::nullopt;
+  });
+  Inspector::Register("sound.", [](std::string_view name) -> Value {
+    if (!SoundManager::instance) return std::nullopt;
+    return std::to_string(SoundManager::instance->PlayCount(name));
+  });
+  Inspector::Register("vibrations", [](std::string_view) -> Value {
+    if (!SoundManager::instance) return std::nullopt;
+    return std::to_string(SoundManager::instance->vibrations());
+  });
+  Inspector::RegisterDump("game", [](auto& out) {
+    for (std::string_view f : {"Score", "Coins", "LevelCount", "RewardPurpose", "isGameStarted",
+                               "isRewardForBestScore", "index", "LoadingNo"})
+      out.emplace_back("GameManager." + std::string(f), *GameManagerField(f));
+    out.emplace_back("popup", std::to_string(ActivePopup()));
+    if (GamePlayManager::Instance)
+      out.emplace_back("level.count", std::to_string(GamePlayManager::Instance->Level.size()));
+    if (engine::GameObject* b = ActiveBall()) {
+      out.emplace_back("ball.x", Num(b->transform().position().x));
+      out.emplace_back("ball.y", Num(b->transform().position().y));
+    }
+    if (SoundManager::instance)
+      out.emplace_back("vibrations", std::to_string(SoundManager::instance->vibrations()));
+  });
+}
+
+}  // namespace app
