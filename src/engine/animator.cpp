@@ -13,15 +13,20 @@ namespace engine {
 namespace {
 float Shape(Ease e, float t) {
   switch (e) {
-    case Ease::Linear: return t;
-    case Ease::In: return t * t;
-    case Ease::Out: return 1.0f - (1.0f - t) * (1.0f - t);
-    case Ease::InOut: return t * t * (3.0f - 2.0f * t);
+    case Ease::Linear:
+      return t;
+    case Ease::In:
+      return t * t;
+    case Ease::Out:
+      return 1.0f - (1.0f - t) * (1.0f - t);
+    case Ease::InOut:
+      return t * t * (3.0f - 2.0f * t);
     case Ease::OutCubic: {
       float u = 1.0f - t;
       return 1.0f - u * u * u;
     }
-    case Ease::Step: return 0.0f;
+    case Ease::Step:
+      return 0.0f;
   }
   return t;
 }
@@ -102,8 +107,8 @@ bool Animator::Play(std::string_view name) {
     const std::string& path = clip.tracks[i].target;
     Bind(bindings_[i], path.empty() ? &gameObject() : gameObject().FindPath(path));
   }
-  Bind(spriteBinding_, clip.spriteTarget.empty() ? &gameObject()
-                                                 : gameObject().FindPath(clip.spriteTarget));
+  Bind(spriteBinding_,
+       clip.spriteTarget.empty() ? &gameObject() : gameObject().FindPath(clip.spriteTarget));
   if (isActiveAndEnabled()) Apply();
   return true;
 }
@@ -147,7 +152,9 @@ void Animator::Apply() {
         t.SetLocalScale({s.x, v, s.z});
         break;
       }
-      case TrackProperty::RotationZ: t.SetLocalRotation(Quat::AxisAngle({0, 0, 1}, v)); break;
+      case TrackProperty::RotationZ:
+        t.SetLocalRotation(Quat::AxisAngle({0, 0, 1}, v));
+        break;
       case TrackProperty::PositionX: {
         offsetsApplied_ = true;
         Vec3 p = t.localPosition();

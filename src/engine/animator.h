@@ -38,17 +38,17 @@ enum class Ease : uint8_t {
   Out,    ///< slow finish (quadratic)
   InOut,  ///< smooth both ends
   OutCubic,
-  Step,   ///< hold the key's value until the next key
+  Step,  ///< hold the key's value until the next key
 };
 
 struct Keyframe {
-  float time = 0;   ///< seconds from the clip's start
+  float time = 0;  ///< seconds from the clip's start
   float value = 0;
   Ease ease = Ease::Linear;  ///< how the value travels from this key to the next
 };
 
 enum class TrackProperty : uint8_t {
-  Scale,      ///< uniform x and y scale
+  Scale,  ///< uniform x and y scale
   ScaleX,
   ScaleY,
   RotationZ,  ///< degrees, counter-clockwise
@@ -125,7 +125,7 @@ class Animator : public Component {
   int current_ = -1;
   float time_ = 0;
   bool playing_ = false;
-  bool offsetsApplied_ = false;  // position offsets of the current clip are on the targets
+  bool offsetsApplied_ = false;    // position offsets of the current clip are on the targets
   std::vector<Binding> bindings_;  // one per track of the current clip
   Binding spriteBinding_;
 };

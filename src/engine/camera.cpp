@@ -17,7 +17,9 @@ void Forget(Camera* c) {
 }
 }  // namespace
 
-Camera::~Camera() { Forget(this); }
+Camera::~Camera() {
+  Forget(this);
+}
 
 void Camera::SetPixelSize(float width, float height) {
   if (width >= 1.0f) pixelWidth_ = width;
@@ -27,15 +29,15 @@ void Camera::SetPixelSize(float width, float height) {
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   Vec3 cam = transform().position();
   float ppu = pixelsPerUnit();
-  return {(world.x - cam.x) * ppu + pixelWidth_ * 0.5f, (world.y - cam.y) * ppu + pixelHeight_ * 0.5f,
-          world.z - cam.z};
+  return {(world.x - cam.x) * ppu + pixelWidth_ * 0.5f,
+          (world.y - cam.y) * ppu + pixelHeight_ * 0.5f, world.z - cam.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
   Vec3 cam = transform().position();
   float ppu = pixelsPerUnit();
-  return {(screen.x - pixelWidth_ * 0.5f) / ppu + cam.x, (screen.y - pixelHeight_ * 0.5f) / ppu + cam.y,
-          cam.z + screen.z};
+  return {(screen.x - pixelWidth_ * 0.5f) / ppu + cam.x,
+          (screen.y - pixelHeight_ * 0.5f) / ppu + cam.y, cam.z + screen.z};
 }
 
 Vec2 Camera::DrawPosition(float alpha) const {
@@ -46,7 +48,9 @@ Vec2 Camera::DrawPosition(float alpha) const {
   return stepStart_ + d * Clamp01(alpha);
 }
 
-void Camera::SnapInterpolation() { haveStepStart_ = false; }
+void Camera::SnapInterpolation() {
+  haveStepStart_ = false;
+}
 
 Camera* Camera::main() {
   auto& v = LiveCameras();
@@ -59,7 +63,9 @@ void Camera::OnEnable() {
   haveStepStart_ = false;
 }
 
-void Camera::OnDisable() { Forget(this); }
+void Camera::OnDisable() {
+  Forget(this);
+}
 
 void Camera::OnPhysicsStep() {
   // Runs before the components that move the camera in this step (see the header), so this is

@@ -29,14 +29,16 @@ void ParticleEffect::Play() {
     p.position = origin + dir * r;
     p.velocity = dir * speed;
     p.age = 0;
-    p.lifetime = std::max(0.01f, rng.Range(burst.lifetimeMin, std::max(burst.lifetimeMin,
-                                                                        burst.lifetimeMax)));
+    p.lifetime = std::max(
+        0.01f, rng.Range(burst.lifetimeMin, std::max(burst.lifetimeMin, burst.lifetimeMax)));
     p.angle = rng.Range(0.0f, 360.0f);
     p.spin = burst.spinMax > 0 ? rng.Range(-burst.spinMax, burst.spinMax) : 0.0f;
   }
 }
 
-void ParticleEffect::Stop() { alive_ = 0; }
+void ParticleEffect::Stop() {
+  alive_ = 0;
+}
 
 void ParticleEffect::OnEnable() {
   if (playOnEnable) Play();
@@ -67,8 +69,8 @@ void ParticleEffect::Emit(const WorldView& view, const Affine& /*toWorld*/, Draw
     if (size <= 0.0f) continue;
     Affine m = Affine::TRS({p.position.x, p.position.y, 0}, Quat::AxisAngle({0, 0, 1}, p.angle),
                            {1, 1, 1});
-    EmitWorldQuad(view, m, {size, size}, burst.sprite, LerpColor(burst.startColor, burst.endColor, t),
-                  false, out);
+    EmitWorldQuad(view, m, {size, size}, burst.sprite,
+                  LerpColor(burst.startColor, burst.endColor, t), false, out);
   }
 }
 

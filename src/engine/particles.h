@@ -26,9 +26,9 @@ struct ParticleBurst {
   float drag = 0.0f;                             ///< fraction of velocity lost per second
   float startSize = 0.3f, endSize = 0.0f;        ///< world units
   Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 0};
-  float spinMax = 0.0f;                          ///< degrees per second, either way
-  float spawnRadius = 0.0f;                      ///< spawn within this distance of the origin
-  SpriteHandle sprite;                           ///< none: plain squares
+  float spinMax = 0.0f;      ///< degrees per second, either way
+  float spawnRadius = 0.0f;  ///< spawn within this distance of the origin
+  SpriteHandle sprite;       ///< none: plain squares
 };
 
 class ParticleEffect : public WorldRenderer {

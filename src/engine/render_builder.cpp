@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 bool IsSelfOrAncestor(const GameObject* candidate, const GameObject* g) {
   for (; g; g = g->parent())
@@ -108,8 +110,8 @@ void RenderBuilder::CollectWorld(Scene& scene, float alpha) {
       if ((rb->transform().position().xy() - cur).Length() > 1e-4f) continue;
       const Vec2 prev = rb->previousPosition();
       const float turned = std::remainder(rb->currentAngle() - rb->previousAngle(), 360.0f);
-      bodies_.push_back({&rb->gameObject(), cur, (prev - cur) * (1.0f - alpha),
-                         -turned * (1.0f - alpha)});
+      bodies_.push_back(
+          {&rb->gameObject(), cur, (prev - cur) * (1.0f - alpha), -turned * (1.0f - alpha)});
     }
   }
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -125,7 +127,9 @@ Affine RenderBuilder::DrawTransform(const WorldRenderer& r) const {
     auto turn = [c, s](Vec3 v) { return Vec3{v.x * c - v.y * s, v.x * s + v.y * c, v.z}; };
     Vec3 rel = m.t - Vec3{b.pivot.x, b.pivot.y, 0};
     Vec3 t = turn(rel);
-    m = {turn(m.cx), turn(m.cy), turn(m.cz),
+    m = {turn(m.cx),
+         turn(m.cy),
+         turn(m.cz),
          {b.pivot.x + b.offset.x + t.x, b.pivot.y + b.offset.y + t.y, m.t.z}};
     break;  // the nearest body wins; nested dynamic bodies are not a thing here
   }

@@ -7,7 +7,9 @@ namespace engine {
 
 namespace {
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
 
 Color LerpColor(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -48,7 +50,9 @@ float RoundRectDistance(Vec2 p, float x, float y, float w, float h, float r) {
   return outside.Length() + std::min(std::max(q.x, q.y), 0.0f) - r;
 }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+uint8_t ToByte(float v) {
+  return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f));
+}
 
 struct Bounds {
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -91,13 +95,15 @@ Paint Paint::Radial(Vec2 centre, float r, Color inner, Color outer) {
 
 Color Paint::At(Vec2 p) const {
   switch (kind) {
-    case Kind::Solid: return a;
+    case Kind::Solid:
+      return a;
     case Kind::Linear: {
       Vec2 d = p1 - p0;
       float len2 = Dot(d, d);
       return LerpColor(a, b, len2 > 0 ? Clamp01(Dot(p - p0, d) / len2) : 0.0f);
     }
-    case Kind::Radial: return LerpColor(a, b, Clamp01((p - p0).Length() / radius));
+    case Kind::Radial:
+      return LerpColor(a, b, Clamp01((p - p0).Length() / radius));
   }
   return a;
 }
@@ -116,8 +122,8 @@ Color Painter::At(int x, int y) const {
 }
 
 void Painter::Clear(Color c) {
-  std::fill(pixels_.begin(), pixels_.end(), PackRGBA(ToByte(c.r), ToByte(c.g), ToByte(c.b),
-                                                     ToByte(c.a)));
+  std::fill(pixels_.begin(), pixels_.end(),
+            PackRGBA(ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)));
 }
 
 void Painter::Blend(int x, int y, Color c, float coverage) {
@@ -176,14 +182,15 @@ void Painter::FillAll(const Paint& paint) {
 }
 
 void Painter::FillCircle(Vec2 c, float r, const Paint& paint) {
-  FillSdf(c.x - r, c.y - r, c.x + r, c.y + r, [c, r](Vec2 p) { return (p - c).Length() - r; },
-          paint);
+  FillSdf(
+      c.x - r, c.y - r, c.x + r, c.y + r, [c, r](Vec2 p) { return (p - c).Length() - r; }, paint);
 }
 
 void Painter::StrokeCircle(Vec2 c, float r, float width, const Paint& paint) {
   const float half = width * 0.5f, outer = r + half;
-  FillSdf(c.x - outer, c.y - outer, c.x + outer, c.y + outer,
-          [c, r, half](Vec2 p) { return std::fabs((p - c).Length() - r) - half; }, paint);
+  FillSdf(
+      c.x - outer, c.y - outer, c.x + outer, c.y + outer,
+      [c, r, half](Vec2 p) { return std::fabs((p - c).Length() - r) - half; }, paint);
 }
 
 void Painter::FillRect(float x, float y, float w, float h, const Paint& paint) {
@@ -191,40 +198,42 @@ void Painter::FillRect(float x, float y, float w, float h, const Paint& paint) {
 }
 
 void Painter::FillRoundRect(float x, float y, float w, float h, float radius, const Paint& paint) {
-  FillSdf(x, y, x + w, y + h,
-          [=](Vec2 p) { return RoundRectDistance(p, x, y, w, h, radius); }, paint);
+  FillSdf(
+      x, y, x + w, y + h, [=](Vec2 p) { return RoundRectDistance(p, x, y, w, h, radius); }, paint);
 }
 
 void Painter::StrokeRoundRect(float x, float y, float w, float h, float radius, float width,
                               const Paint& paint) {
   const float half = width * 0.5f;
-  FillSdf(x - half, y - half, x + w + half, y + h + half,
-          [=](Vec2 p) { return std::fabs(RoundRectDistance(p, x, y, w, h, radius)) - half; },
-          paint);
+  FillSdf(
+      x - half, y - half, x + w + half, y + h + half,
+      [=](Vec2 p) { return std::fabs(RoundRectDistance(p, x, y, w, h, radius)) - half; }, paint);
 }
 
 void Painter::FillPolygon(std::span<const Vec2> pts, const Paint& paint) {
   if (pts.size() < 3) return;
   Bounds b = BoundsOf(pts);
-  FillSdf(b.minX, b.minY, b.maxX, b.maxY,
-          [pts](Vec2 p) {
-            bool inside = false;
-            float d = PolygonDistance(p, pts, &inside);
-            return inside ? -d : d;
-          },
-          paint);
+  FillSdf(
+      b.minX, b.minY, b.maxX, b.maxY,
+      [pts](Vec2 p) {
+        bool inside = false;
+        float d = PolygonDistance(p, pts, &inside);
+        return inside ? -d : d;
+      },
+      paint);
 }
 
 void Painter::StrokePolygon(std::span<const Vec2> pts, float width, const Paint& paint) {
   if (pts.size() < 2) return;
   Bounds b = BoundsOf(pts);
   const float half = width * 0.5f;
-  FillSdf(b.minX - half, b.minY - half, b.maxX + half, b.maxY + half,
-          [pts, half](Vec2 p) {
-            bool inside = false;
-            return PolygonDistance(p, pts, &inside) - half;
-          },
-          paint);
+  FillSdf(
+      b.minX - half, b.minY - half, b.maxX + half, b.maxY + half,
+      [pts, half](Vec2 p) {
+        bool inside = false;
+        return PolygonDistance(p, pts, &inside) - half;
+      },
+      paint);
 }
 
 std::vector<Vec2> Painter::StarPoints(Vec2 c, float outer, float inner, int points,
@@ -257,8 +266,8 @@ std::vector<Vec2> Painter::HeartPoints(Vec2 c, float size) {
     float t = 2.0f * kPi * static_cast<float>(i) / kSamples;
     float s = std::sin(t);
     float x = 16.0f * s * s * s;
-    float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) -
-              std::cos(4 * t);
+    float y =
+        13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
     out.push_back({x, -y});  // y down
   }
   Bounds b = BoundsOf(out);
@@ -275,9 +284,10 @@ void Painter::FillHeart(Vec2 c, float size, const Paint& paint) {
 
 void Painter::DrawLine(Vec2 a, Vec2 b, float width, const Paint& paint) {
   const float half = width * 0.5f;
-  FillSdf(std::min(a.x, b.x) - half, std::min(a.y, b.y) - half, std::max(a.x, b.x) + half,
-          std::max(a.y, b.y) + half,
-          [a, b, half](Vec2 p) { return SegmentDistance(p, a, b) - half; }, paint);
+  FillSdf(
+      std::min(a.x, b.x) - half, std::min(a.y, b.y) - half, std::max(a.x, b.x) + half,
+      std::max(a.y, b.y) + half, [a, b, half](Vec2 p) { return SegmentDistance(p, a, b) - half; },
+      paint);
 }
 
 SpriteHandle Painter::Commit(std::string name) {

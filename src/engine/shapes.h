@@ -23,8 +23,8 @@ namespace engine {
 struct Paint {
   enum class Kind : uint8_t { Solid, Linear, Radial } kind = Kind::Solid;
   Color a{1, 1, 1, 1}, b{1, 1, 1, 1};
-  Vec2 p0{}, p1{};     ///< Linear: from p0 (colour a) to p1 (colour b)
-  float radius = 1.0f; ///< Radial: colour a at p0, colour b at `radius` from it
+  Vec2 p0{}, p1{};      ///< Linear: from p0 (colour a) to p1 (colour b)
+  float radius = 1.0f;  ///< Radial: colour a at p0, colour b at `radius` from it
 
   Paint() = default;
   Paint(Color c) : a(c), b(c) {}  // NOLINT: a colour is a paint
@@ -77,8 +77,8 @@ class Painter {
   void DrawLine(Vec2 from, Vec2 to, float width, const Paint& paint);
 
   /// The points of a star / heart outline, for strokes or custom shapes.
-  static std::vector<Vec2> StarPoints(Vec2 centre, float outerRadius, float innerRadius,
-                                      int points, float rotationDeg);
+  static std::vector<Vec2> StarPoints(Vec2 centre, float outerRadius, float innerRadius, int points,
+                                      float rotationDeg);
   static std::vector<Vec2> HeartPoints(Vec2 centre, float size);
 
   /// Blends `color` at `coverage` (0..1) over pixel (x, y); outside the canvas does nothing.

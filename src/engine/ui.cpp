@@ -32,12 +32,16 @@ int RootIndex(const Scene& scene, const GameObject& g) {
 }
 }  // namespace
 
-Canvas::~Canvas() { ForgetCanvas(this); }
+Canvas::~Canvas() {
+  ForgetCanvas(this);
+}
 void Canvas::OnEnable() {
   ForgetCanvas(this);
   LiveCanvases().push_back(this);
 }
-void Canvas::OnDisable() { ForgetCanvas(this); }
+void Canvas::OnDisable() {
+  ForgetCanvas(this);
+}
 
 void CanvasesInDrawOrder(Scene& scene, std::vector<Canvas*>& out) {
   out.clear();
@@ -64,7 +68,9 @@ namespace {
 const Platform* gMeasure = nullptr;
 }
 
-void SetTextMeasurePlatform(const Platform* platform) { gMeasure = platform; }
+void SetTextMeasurePlatform(const Platform* platform) {
+  gMeasure = platform;
+}
 
 float MeasureText(std::string_view text, float pixelSize, bool bold) {
   if (gMeasure) return gMeasure->MeasureText(text, pixelSize, bold);
@@ -79,7 +85,9 @@ void UIText::SetText(std::string_view text) {
   if (text_ != text) text_.assign(text.data(), text.size());
 }
 
-float UIText::PreferredWidth() const { return MeasureText(text_, fontSize, bold); }
+float UIText::PreferredWidth() const {
+  return MeasureText(text_, fontSize, bold);
+}
 
 // ---- button ---------------------------------------------------------------------------------
 void UIButton::Fire() {

@@ -181,8 +181,7 @@ template <class F>
 void WalkUI(Scene& scene, F&& f) {
   using Fn = std::remove_reference_t<F>;
   WalkUI(
-      scene, [](void* c, const UINode& n) { (*static_cast<Fn*>(c))(n); },
-      static_cast<void*>(&f));
+      scene, [](void* c, const UINode& n) { (*static_cast<Fn*>(c))(n); }, static_cast<void*>(&f));
 }
 
 /// The layout of one object of a UI tree; nullopt when it is not under a canvas.
@@ -195,7 +194,7 @@ void ProcessUIPointer(Scene& scene, const InputState& input);
 /// Whether a raycast target of a live canvas lies under this reference point.
 bool PointerOverUI(Scene& scene, Vec2 point);
 
-/// Every button bound to `command`: the live, interactable ones first (see below), the rest
+/// Every button bound to `command`: those IsVisibleAndInteractable() accepts first, the rest
 /// after them, each group in creation order. Allocates; not for per-frame use.
 std::vector<UIButton*> FindButtons(Scene& scene, std::string_view command);
 /// Live, interactable, in a live canvas tree, with an area that lies at least partly on screen.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/random.h"
 #include "engine/render_builder.h"
 #include "engine/scene.h"
+#include "engine/shapes.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_mesh.h"
 #include "engine/time.h"
@@ -31,11 +33,21 @@ __attribute__((weak)) void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-__attribute__((weak)) void* operator new[](std::size_t n) { return operator new(n); }
-__attribute__((weak)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((weak)) void* operator new[](std::size_t n) {
+  return operator new(n);
+}
+__attribute__((weak)) void operator delete(void* p) noexcept {
+  std::free(p);
+}
+__attribute__((weak)) void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+__attribute__((weak)) void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+__attribute__((weak)) void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 using namespace engine;
 
@@ -87,9 +99,9 @@ TEST(RenderCamera, ProjectsKnownPointsAndRoundTrips) {
     Vec3 world;
     Vec2 screen;
   } cases[] = {
-      {{0, 5, 0}, {540, 960}},       // the camera's centre is half the pixel height
-      {{0, 13, 0}, {540, 1920}},     // top edge: 8 units above
-      {{-4.5f, -3, 0}, {0, 0}},      // bottom-left corner
+      {{0, 5, 0}, {540, 960}},    // the camera's centre is half the pixel height
+      {{0, 13, 0}, {540, 1920}},  // top edge: 8 units above
+      {{-4.5f, -3, 0}, {0, 0}},   // bottom-left corner
       {{2, 6, 0}, {780, 1080}},
   };
   for (const Case& c : cases) {
@@ -160,6 +172,24 @@ TEST(RenderSprite, DrawsBySortingOrderThenCreationAndSkipsWhatIsOff) {
   RenderBuilder().Build(scene, &cam, list, 1);
   EXPECT_EQ(QuadColours(list), (std::vector<Color>{b, a, c}));
   EXPECT_EQ(list.clearColor, cam.backgroundColor);
+}
+
+TEST(RenderSprite, EqualSortingOrdersKeepCreationOrderAmongMany) {
+  Scene scene;
+  Camera& cam = MakeCamera(scene);
+  constexpr int kCount = 60;
+  for (int i = 0; i < kCount; ++i)
+    MakeSprite(scene, "S", {0, 0}, {static_cast<float>(i), 0, 0, 1}, (i * 7) % 3);
+  scene.Begin();
+  DrawList list;
+  RenderBuilder().Build(scene, &cam, list, 1);
+  ASSERT_EQ(list.quads.size(), static_cast<size_t>(kCount));
+  for (size_t i = 1; i < list.quads.size(); ++i) {
+    int prev = static_cast<int>(list.quads[i - 1].color.r),
+        cur = static_cast<int>(list.quads[i].color.r);
+    int po = (prev * 7) % 3, co = (cur * 7) % 3;
+    EXPECT_TRUE(po < co || (po == co && prev < cur)) << prev << " before " << cur;
+  }
 }
 
 TEST(RenderSprite, MapsIntoTheViewportRectangle) {
@@ -348,9 +378,8 @@ TEST(RenderAnimator, EvaluatesKeysWithEasesAndClamps) {
     const std::vector<Keyframe>* keys;
     float t, value;
   } cases[] = {
-      {&linear, 0.5f, 5},  {&linear, -1, 0},  {&linear, 7, 10}, {&step, 0.99f, 0},
-      {&step, 1, 10},      {&out, 0.5f, 7.5f}, {&three, 0, 2},   {&three, 0.75f, 3},
-      {&three, 1.5f, 2},   {&three, 3, 0},
+      {&linear, 0.5f, 5}, {&linear, -1, 0}, {&linear, 7, 10},   {&step, 0.99f, 0}, {&step, 1, 10},
+      {&out, 0.5f, 7.5f}, {&three, 0, 2},   {&three, 0.75f, 3}, {&three, 1.5f, 2}, {&three, 3, 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(Evaluate(*c.keys, c.t), c.value, 1e-4) << c.t;
 }
@@ -469,6 +498,127 @@ TEST(RenderAnimator, PositionOffsetsAreRelativeAndDoNotDriftWhenInterrupted) {
   EXPECT_FLOAT_EQ(child.transform().localPosition().x, -1);
 }
 
+// ---- painter --------------------------------------------------------------------------------
+float AlphaSum(const Painter& p) {
+  float sum = 0;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x) sum += p.At(x, y).a;
+  return sum;
+}
+
+TEST(RenderPainter, ShapesCoverTheirAreaWithSmoothEdges) {
+  const Color ink{1, 1, 1, 1};
+  struct Case {
+    const char* name;
+    std::function<void(Painter&)> draw;
+    float area;
+    Vec2 inside, outside;
+  } cases[] = {
+      {"circle",
+       [&](Painter& p) {
+         p.FillCircle({32, 32}, 20, ink);
+       },
+       kPi * 400,
+       {32, 32},
+       {2, 2}},
+      {"ring",
+       [&](Painter& p) {
+         p.StrokeCircle({32, 32}, 20, 6, ink);
+       },
+       kPi * (23 * 23 - 17 * 17),
+       {52, 32},
+       {32, 32}},
+      {"rounded rect",
+       [&](Painter& p) { p.FillRoundRect(8, 16, 48, 32, 10, ink); },
+       48 * 32 - (4 - kPi) * 100,
+       {32, 32},
+       {9, 17}},
+      {"rect outline",
+       [&](Painter& p) { p.StrokeRoundRect(8, 8, 48, 48, 0, 4, ink); },
+       52 * 52 - 44 * 44,
+       {8, 30},
+       {32, 32}},
+      {"triangle",
+       [&](Painter& p) {
+         const Vec2 t[] = {{4, 60}, {60, 60}, {32, 4}};
+         p.FillPolygon(t, ink);
+       },
+       56 * 56 / 2.0f,
+       {32, 40},
+       {6, 6}},
+      {"line",
+       [&](Painter& p) {
+         p.DrawLine({10, 32}, {54, 32}, 8, ink);
+       },
+       44 * 8 + kPi * 16,
+       {32, 32},
+       {32, 20}},
+  };
+  for (const Case& c : cases) {
+    Painter p(64, 64);
+    c.draw(p);
+    EXPECT_NEAR(AlphaSum(p), c.area, c.area * 0.02f) << c.name;
+    EXPECT_FLOAT_EQ(p.At(static_cast<int>(c.inside.x), static_cast<int>(c.inside.y)).a, 1)
+        << c.name;
+    EXPECT_FLOAT_EQ(p.At(static_cast<int>(c.outside.x), static_cast<int>(c.outside.y)).a, 0)
+        << c.name;
+  }
+  // The edge is anti-aliased: a pixel centred on the circle's edge is about half covered.
+  Painter p(64, 64);
+  p.FillCircle({32.0f, 32.5f}, 19.5f, ink);  // the edge runs through pixel 51's centre
+  EXPECT_NEAR(p.At(51, 32).a, 0.5f, 0.05f);
+  EXPECT_FLOAT_EQ(p.At(50, 32).a, 1);
+  EXPECT_FLOAT_EQ(p.At(52, 32).a, 0);
+}
+
+TEST(RenderPainter, StarAndHeartAreSymmetricAndFilled) {
+  Painter star(101, 101), heart(101, 101);
+  star.FillStar({50.5f, 50.5f}, 45, 20, 5, 0, Color{1, 1, 0, 1});
+  heart.FillHeart({50.5f, 50.5f}, 90, Color{1, 0, 0, 1});
+  for (Painter* p : {&star, &heart}) {
+    EXPECT_FLOAT_EQ(p->At(50, 50).a, 1);
+    for (int y = 0; y < 101; y += 5)
+      for (int x = 0; x < 50; x += 3)
+        EXPECT_NEAR(p->At(x, y).a, p->At(100 - x, y).a, 0.02f) << x << "," << y;
+  }
+  EXPECT_FLOAT_EQ(star.At(50, 8).a, 1) << "the first tip points up";
+  EXPECT_FLOAT_EQ(star.At(50, 92).a, 0) << "a five-point star has no tip straight down";
+  EXPECT_FLOAT_EQ(heart.At(50, 8).a, 0) << "the notch at the top of the heart";
+  EXPECT_FLOAT_EQ(heart.At(50, 85).a, 1) << "its point at the bottom";
+}
+
+TEST(RenderPainter, BlendsOverWithGradientsAndShadows) {
+  Painter p(40, 20);
+  p.Clear({0, 0, 1, 1});
+  p.FillRect(0, 0, 20, 20, Color{1, 0, 0, 0.5f});
+  Color mixed = p.At(10, 10);
+  EXPECT_NEAR(mixed.r, 0.5f, 0.01f);
+  EXPECT_NEAR(mixed.b, 0.5f, 0.01f);
+  EXPECT_FLOAT_EQ(mixed.a, 1);
+
+  Painter g(100, 1);
+  g.FillAll(Paint::Linear({0, 0}, {0, 0, 0, 1}, {100, 0}, {1, 1, 1, 1}));
+  EXPECT_NEAR(g.At(0, 0).r, 0.005f, 0.01f);
+  EXPECT_NEAR(g.At(50, 0).r, 0.505f, 0.01f);
+  EXPECT_NEAR(g.At(99, 0).r, 0.995f, 0.01f);
+
+  Painter s(64, 64);
+  s.SetShadow({8, 8}, 3, {0, 0, 0, 0.5f});
+  s.FillCircle({28, 28}, 12, Color{1, 1, 1, 1});
+  EXPECT_EQ(s.At(28, 28), (Color{1, 1, 1, 1})) << "the shape sits on top of its shadow";
+  Color shade = s.At(40, 40);  // beyond the shape, well inside its offset copy
+  EXPECT_NEAR(shade.a, 0.5f, 0.01f);
+  EXPECT_FLOAT_EQ(shade.r, 0);
+  EXPECT_FLOAT_EQ(s.At(12, 12).a, 0) << "no shadow ahead of the offset";
+
+  SpriteHandle h = s.Commit("render_test_shadowed_ball");
+  const Texture* t = Textures::Get(h);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 64);
+  EXPECT_EQ(t->pixels[28 * 64 + 28], PackRGBA(255, 255, 255, 255));
+  EXPECT_FLOAT_EQ(AlphaSum(s), 0) << "the painter starts over after a commit";
+}
+
 // ---- steady state ---------------------------------------------------------------------------
 TEST(RenderDrawList, BuildingAllocatesNothingOnceWarm) {
   {
@@ -482,8 +632,8 @@ TEST(RenderDrawList, BuildingAllocatesNothingOnceWarm) {
   Scene scene;
   Camera& cam = MakeCamera(scene);
   for (int i = 0; i < 40; ++i)
-    MakeSprite(scene, "S", {static_cast<float>(i % 7) - 3, static_cast<float>(i / 7)},
-               {1, 1, 1, 1}, i % 3);
+    MakeSprite(scene, "S", {static_cast<float>(i % 7) - 3, static_cast<float>(i / 7)}, {1, 1, 1, 1},
+               i % 3);
   SpriteRenderer& ball = MakeSprite(scene, "Ball", {0, 3}, {1, 1, 1, 1});
   ball.gameObject().AddComponent<Rigidbody2D>();
   ball.gameObject().AddComponent<CircleCollider2D>();

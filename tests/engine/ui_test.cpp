@@ -1,4 +1,6 @@
 // UI layout into the letterboxed viewport, images and fills, and how taps become clicks.
+#include "engine/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "engine/scene.h"
 #include "engine/text_mesh.h"
 #include "engine/texture.h"
-#include "engine/ui.h"
 
 using namespace engine;
 
@@ -291,7 +292,9 @@ TEST(UiLayout, ChildrenFollowTheirParentsScaleAndTurn) {
   EXPECT_NEAR(c.x, 540, 1e-3);
   EXPECT_NEAR(c.y, 960 - 200, 1e-3);
   // Its 40-wide (scaled) side now runs vertically.
-  EXPECT_NEAR(std::fabs(q->corners[1].y - q->corners[0].y), 40, 1e-3);
+  EXPECT_NEAR(q->corners[1].y - q->corners[0].y, -40, 1e-3);
+  // ...and its downward side points right, as a counter-clockwise quarter turn does.
+  EXPECT_NEAR(q->corners[3].x - q->corners[0].x, 20, 1e-3);
 
   wheel.transform().SetLocalRotation(Quat::AxisAngle({0, 1, 0}, 90));  // an edge-on flip
   DrawList flipped = ui.Build();
