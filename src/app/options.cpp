@@ -10,6 +10,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   CLI::App cli{"hoopfall — a one-tap arcade game: drop the ball through the hoops.", "hoopfall"};
   cli.set_version_flag("--version", std::string("hoopfall ") + HOOPFALL_VERSION);
   cli.add_flag("--headless", o.headless, "Run without a window or sound (fixed 1/60 s frames)");
+  cli.add_flag("--render", o.render,
+               "With --script: draw every frame in a hidden window, so the script can take screenshots");
   cli.add_option("--data-dir", o.dataDir, "Folder for the save file (default: the per-user data folder)");
   cli.add_flag("--fresh", o.fresh, "Start from an empty save in the data folder (deletes it)");
   cli.add_option("--seed", o.seed, "Seed of the gameplay random numbers");
@@ -51,7 +53,11 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     }
     o.sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
   }
-  if (!o.script.empty()) o.headless = true;
+  if (!o.script.empty() && !o.render) o.headless = true;
+  if (o.render && o.script.empty()) {
+    out.exitCode = 64;
+    out.message = "hoopfall: --render needs --script\n";
+  }
   return out;
 }
 

@@ -10,6 +10,7 @@ namespace app {
 
 struct Options {
   bool headless = false;
+  bool render = false;     ///< run a script in a hidden window so `screenshot` works
   std::string dataDir;     ///< empty: the per-user data folder
   bool fresh = false;      ///< start from an empty save (the data folder's store is wiped)
   std::optional<unsigned long long> seed;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/app_control.h"
 #include "engine/camera.h"
 #include "engine/inspector.h"
 #include "engine/log.h"
@@ -94,8 +95,8 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   }
   for (auto& [k, v] : options.sets) engine::Settings::Set(k, v);
 
-  // Headless runs keep their own clock, moved by frame time and by scripts.
-  if (options.headless) {
+  // Headless and scripted runs keep their own clock, moved by frame time and by scripts.
+  if (options.headless || !options.script.empty()) {
     engine::UtcTime start = engine::SystemClock().UtcNow();
     if (auto s = engine::Settings::Get("clock.start")) {
       if (auto t = engine::ParseIso8601(*s)) {
@@ -107,12 +108,15 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
     }
     manualClock_ = std::make_unique<engine::ManualClock>(start);
     engine::Clock::Install(manualClock_.get());
+  }
+  if (options.headless) {
     platform_ = std::make_unique<platform::NullPlatform>();
   } else {
     platform::SdlOptions sdl;
     sdl.width = options.width;
     sdl.height = options.height;
     sdl.fullscreen = options.fullscreen;
+    sdl.hidden = options.render;
     std::string why;
     platform_ = platform::CreateSdlPlatform(sdl, &why);
     if (!platform_) {
@@ -175,7 +179,7 @@ int Runtime::Run() {
       scene_->SendAppPause(false);
       last = clock::now();
     }
-    if (engine::Settings::GetBool("app.quit", false)) break;
+    if (engine::AppControl::quitRequested()) break;
     if (platform_->headless()) {
       Step(input);
     } else {
@@ -286,6 +290,14 @@ bool Runtime::SetAutoplay(bool on, std::string* why) {
   autoplay_ = on;
   if (on) bot_->Reset();
   return true;
+}
+
+bool Runtime::Screenshot(const std::string& file, std::string* why) {
+  if (platform_->headless()) {
+    *why = "screenshot needs a run with --render";
+    return false;
+  }
+  return platform_->SaveScreenshot(file, why);
 }
 
 std::optional<std::string> Runtime::Resolve(std::string_view path) {

@@ -49,6 +49,7 @@ class Runtime final : public ScenarioHost {
   bool SetAutoplay(bool on, std::string* why) override;
   std::optional<std::string> Resolve(std::string_view path) override;
   bool Dump(const std::string& file, std::string* why) override { return WriteDump(file, why); }
+  bool Screenshot(const std::string& file, std::string* why) override;
 
  private:
   void RegisterPaths();

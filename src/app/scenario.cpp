@@ -159,11 +159,11 @@ ParseResult ParseScenario(std::string_view source, std::string_view fileName) {
         break;
       }
       step.b = Unquote(rest);
-    } else if (verb == "dump") {
-      step.verb = V::Dump;
+    } else if (verb == "dump" || verb == "screenshot") {
+      step.verb = verb == "dump" ? V::Dump : V::Screenshot;
       step.a = std::string(NextWord(rest));
       if (step.a.empty() || !rest.empty()) {
-        fail("dump needs one file name");
+        fail(std::string(verb) + " needs one file name");
         break;
       }
     } else {
@@ -272,6 +272,11 @@ RunResult RunScenario(const std::vector<ScenarioStep>& steps, ScenarioHost& host
       case V::Dump: {
         std::string why;
         if (!host.Dump(s.a, &why)) return failAt(s, why);
+        break;
+      }
+      case V::Screenshot: {
+        std::string why;
+        if (!host.Screenshot(s.a, &why)) return failAt(s, why);
         break;
       }
     }

@@ -6,6 +6,7 @@
 ///   frames N | seconds S | tap [X Y] | press COMMAND | back
 ///   clock +24h | -90m | +30s | +2d | set 2026-12-22T10:00:00Z
 ///   set KEY VALUE | autoplay on|off | expect PATH OP VALUE | dump FILE
+///   screenshot FILE   (only in a run with --render)
 ///
 /// Blank lines and lines starting with '#' are ignored. OP is one of == != < <= > >= contains.
 /// VALUE is the rest of the line; surrounding double quotes are removed (so `" "` is one
@@ -21,7 +22,9 @@
 namespace app {
 
 struct ScenarioStep {
-  enum class Verb { Frames, Tap, Press, Back, ClockShift, ClockSet, Set, Autoplay, Expect, Dump };
+  enum class Verb {
+    Frames, Tap, Press, Back, ClockShift, ClockSet, Set, Autoplay, Expect, Dump, Screenshot
+  };
   Verb verb = Verb::Frames;
   int line = 0;
   std::string text;       ///< the line as written, for messages
@@ -57,6 +60,7 @@ class ScenarioHost {
   virtual bool SetAutoplay(bool on, std::string* why) = 0;
   virtual std::optional<std::string> Resolve(std::string_view path) = 0;
   virtual bool Dump(const std::string& file, std::string* why) = 0;
+  virtual bool Screenshot(const std::string& file, std::string* why) = 0;
 };
 
 struct RunResult {
