@@ -25,6 +25,7 @@ class AutoplayBot final : public Bot {
   AutoplayBot(engine::Scene& scene, bool driveMenus);
   void Think(engine::InputState& input) override;
   void Reset() override;
+  void SetDriveMenus(bool on) override { driveMenus_ = on; }
 
   /// Taps made so far.
   long long taps() const { return taps_; }

@@ -13,6 +13,8 @@ class Bot {
   virtual void Think(engine::InputState& input) = 0;
   /// Forget what was learnt about the current run (a new run starts).
   virtual void Reset() {}
+  /// Also press the screen buttons a player would between runs (attract mode).
+  virtual void SetDriveMenus(bool /*on*/) {}
 };
 
 }  // namespace app

@@ -139,6 +139,8 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   scene_->Begin();
   bot_ = content_->MakeBot(*scene_);
   autoplay_ = options.autoplay && bot_;
+  // --autoplay is the attract mode: the bot also starts and restarts runs.
+  if (autoplay_) bot_->SetDriveMenus(true);
   return 0;
 }
 
