@@ -23,3 +23,7 @@ void PlayGameServices::ReportScoreToLeaderBoard() {
 void PlayGameServices::LoadLocalUserHighScore() {
   engine::Log::Info("Scorenot Loaded");
 }
+
+void PlayGameServices::ShowLeaderBoard() {
+  engine::Log::Info("Not Initialized Google Play (no leaderboard to show)");
+}

@@ -19,6 +19,8 @@ class PlayGameServices : public engine::Component {
   void ReportScoreToLeaderBoard();
   /// Loads the player's leaderboard score into the local best; without a service, keeps it.
   void LoadLocalUserHighScore();
+  /// Opens the leaderboard; without a service there is none to show, which is logged.
+  void ShowLeaderBoard();
 
   /// The scores handed to ReportScoreToLeaderBoard, oldest first.
   const std::vector<int>& reports() const { return reports_; }

@@ -1,0 +1,113 @@
+#include "game/screens/text_lebel_update.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/time.h"
+#include "game/gameplay/game_play_manager.h"
+#include "game/state/constants.h"
+#include "game/state/game_manager.h"
+#include "game/state/time_stamp.h"
+
+using Constants::Utility;
+
+namespace {
+// The frame-rate label before its smoothing has settled (or with time stopped) would divide
+// by almost nothing; a readout this large already says "not measured yet".
+constexpr double kMaxShownRate = 9999.0;
+}  // namespace
+
+void TextLebelUpdate::OnStart() {
+  AnyObjectText = gameObject().GetComponent<engine::UIText>();
+  if (!AnyObjectText) AnyObjectImage = gameObject().GetComponent<engine::UIImage>();
+}
+
+void TextLebelUpdate::WriteNumber(long long value) {
+  if (!AnyObjectText) return;
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  AnyObjectText->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+int TextLebelUpdate::FormatCountdown(double elapsedSeconds, char* out) {
+  const double remaining = kSecondsPerDay - elapsedSeconds;
+  if (!(remaining > 0)) return -1;
+  // The parts of a duration: whole seconds, then the hours part within a day.
+  const long long total = static_cast<long long>(std::floor(remaining));
+  const int hours = static_cast<int>((total / 3600) % 24);
+  const int minutes = static_cast<int>((total / 60) % 60);
+  const int seconds = static_cast<int>(total % 60);
+  return std::snprintf(out, 32, "%02d : %02d : %02d", hours, minutes, seconds);
+}
+
+void TextLebelUpdate::WriteGiftCountdown() {
+  if (!AnyObjectText) return;
+  std::optional<std::string> stamp = GameManager::GetGiftCardStatus();
+  if (!stamp) {
+    AnyObjectText->SetText("");
+    return;
+  }
+  // A stamp that does not parse counts as expired: like a finished countdown, the label keeps
+  // what it showed.
+  std::optional<double> elapsed = SecondsSince(*stamp);
+  if (!elapsed) return;
+  char buf[32];
+  const int n = FormatCountdown(*elapsed, buf);
+  if (n >= 0) AnyObjectText->SetText(std::string_view(buf, static_cast<size_t>(n)));
+}
+
+void TextLebelUpdate::WriteDailyBonusCountdown() {
+  if (!AnyObjectText) return;
+  const std::string stamp = GameManager::GetDailyRewardTime();
+  if (stamp == Utility::SINGLE_SPACE) {
+    AnyObjectText->SetText("");
+    return;
+  }
+  std::optional<double> elapsed = SecondsSince(stamp);
+  char buf[32];
+  const int n = elapsed ? FormatCountdown(*elapsed, buf) : -1;
+  AnyObjectText->SetText(n >= 0 ? std::string_view(buf, static_cast<size_t>(n))
+                                : std::string_view());
+}
+
+void TextLebelUpdate::OnFrame() {
+  const std::string& name = gameObject().name();
+  if (name == Utility::SCORE_TEXT) {
+    WriteNumber(GameManager::Score);
+  } else if (name == Utility::COINS_TEXT) {
+    WriteNumber(GameManager::Coins);
+  } else if (name == Utility::AD_LEFT_COUNT_TEXT) {
+    if (GameManager::index < 0 && GamePlayManager::Instance)
+      GameManager::index += static_cast<int>(GamePlayManager::Instance->Balls.size());
+    WriteNumber(GameManager::GetInAppAdCount(GameManager::index));
+  } else if (name == "FPS (1)") {
+    deltaTime += (engine::Time::deltaTime() - deltaTime) * 0.1f;
+    const double rate = deltaTime > 0 ? std::ceil(1.0 / deltaTime) : kMaxShownRate;
+    WriteNumber(static_cast<long long>(rate < kMaxShownRate ? rate : kMaxShownRate));
+  } else if (name == Utility::COINSTEXT_INAPP) {
+    WriteNumber(GameManager::GetCoins());
+  } else if (name == Utility::LOADING_FILL) {
+    if (AnyObjectImage) AnyObjectImage->fillAmount = GameManager::LoadingNo / 100.0f;
+  } else if (name == Utility::HIGHSCORE_TEXT) {
+    WriteNumber(GameManager::GetHighScore());
+  } else if (name == Utility::BALL_PRICE_TEXT) {
+    if (GameManager::BallPrice <= 0) {
+      if (AnyObjectText) AnyObjectText->SetText(Utility::FREE);
+    } else {
+      WriteNumber(GameManager::BallPrice);
+    }
+  } else if (name == Utility::LEVEL_TEXT) {
+    if (!AnyObjectText) return;
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "Level %d", GameManager::LevelCount);
+    AnyObjectText->SetText(std::string_view(buf, static_cast<size_t>(n)));
+  } else if (name == Utility::HEARTLEFT) {
+    WriteNumber(GameManager::GetLives());
+  } else if (name == Utility::LOCKING_TIMER_GIFT) {
+    WriteGiftCountdown();
+  } else if (name == Utility::LOCKING_TIMER_DAILY_BONUS) {
+    WriteDailyBonusCountdown();
+  }
+}
