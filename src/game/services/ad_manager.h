@@ -19,6 +19,9 @@ class AdManager : public engine::Component {
   /// Takes an ad command ("RequestRewardedAd", "ShowInterstitialAd", ...).
   void ButtonClick(std::string_view key);
 
+  /// The earned-reward handler of rewarded videos: performs the reward routing (RouteReward).
+  void OnUserEarnedRewardEvents();
+
   /// Every command received, oldest first.
   const std::vector<std::string>& requests() const { return requests_; }
 
