@@ -42,10 +42,10 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 
 Vec2 Camera::DrawPosition(float alpha) const {
   Vec2 now = transform().position().xy();
-  if (!interpolate || !haveStepStart_) return now;
+  if (!interpolate || !haveStepStart_) return now + drawOffset;
   Vec2 d = now - stepStart_;
-  if (d.Length() > interpolationLimit) return now;
-  return stepStart_ + d * Clamp01(alpha);
+  if (d.Length() > interpolationLimit) return now + drawOffset;
+  return stepStart_ + d * Clamp01(alpha) + drawOffset;
 }
 
 void Camera::SnapInterpolation() {

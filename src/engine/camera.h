@@ -26,6 +26,9 @@ class Camera : public Component {
   /// Jumps longer than this (world units per physics step) are not smoothed.
   float interpolationLimit = 2.0f;
   bool interpolate = true;
+  /// Added to the drawn position only (a screen shake); the transform, projections and
+  /// followers never see it.
+  Vec2 drawOffset{};
 
   float pixelWidth() const { return pixelWidth_; }
   float pixelHeight() const { return pixelHeight_; }

@@ -1,0 +1,818 @@
+#include "game/scene/screens_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+
+#include "engine/animator.h"
+#include "engine/ui.h"
+#include "game/rewards/in_app_purchase.h"
+#include "game/scene/screens_art.h"
+#include "game/screens/camera_shake.h"
+#include "game/screens/general_functions.h"
+#include "game/screens/sound_manager.h"
+#include "game/screens/text_lebel_update.h"
+#include "game/state/constants.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::SpriteHandle;
+using engine::TextAlign;
+using engine::Vec2;
+using U = Constants::Utility;
+namespace C = ui_colors;
+
+namespace {
+
+constexpr float kW = engine::kUIReferenceWidth, kH = engine::kUIReferenceHeight;
+constexpr int kPopups = 16;
+
+/// A reference-pixel point (origin top-left) as a local position under a full-screen node.
+Vec2 At(float x, float y) { return {x - kW * 0.5f, y - kH * 0.5f}; }
+
+bool IsLabelName(std::string_view name) {
+  for (std::string_view n :
+       {U::SCORE_TEXT, U::COINS_TEXT, U::AD_LEFT_COUNT_TEXT, std::string_view("FPS (1)"),
+        U::COINSTEXT_INAPP, U::LOADING_FILL, U::HIGHSCORE_TEXT, U::BALL_PRICE_TEXT, U::LEVEL_TEXT,
+        U::HEARTLEFT, U::LOCKING_TIMER_GIFT, U::LOCKING_TIMER_DAILY_BONUS})
+    if (n == name) return true;
+  return false;
+}
+
+engine::AnimationTrack Track(engine::TrackProperty property,
+                             std::initializer_list<engine::Keyframe> keys) {
+  engine::AnimationTrack t;
+  t.property = property;
+  t.keys = keys;
+  return t;
+}
+
+engine::AnimationClip Loop(std::string name, float seconds,
+                           std::initializer_list<engine::AnimationTrack> tracks) {
+  engine::AnimationClip c;
+  c.name = std::move(name);
+  c.duration = seconds;
+  c.loop = true;
+  c.tracks = tracks;
+  return c;
+}
+
+class Kit {
+ public:
+  Kit(engine::Scene& scene, GeneralFunctions& gf, const ScreensArt& art)
+      : scene_(scene), gf_(gf), art_(art) {}
+
+  const ScreensArt& art() const { return art_; }
+  GeneralFunctions& gf() { return gf_; }
+  engine::Scene& scene() { return scene_; }
+
+  GameObject& Node(GameObject* parent, std::string name, Vec2 pos, Vec2 size) {
+    GameObject& g = scene_.CreateObject(std::move(name), parent);
+    g.transform().SetLocalPosition({pos.x, pos.y, 0});
+    g.AddComponent<engine::UIRect>(size.x, size.y);
+    return g;
+  }
+
+  engine::UIImage& Image(GameObject& g, SpriteHandle sprite, Color color = {1, 1, 1, 1},
+                         bool catchesTaps = false) {
+    auto& img = g.AddComponent<engine::UIImage>();
+    img.sprite = sprite;
+    img.color = color;
+    img.raycastTarget = catchesTaps;
+    return img;
+  }
+
+  GameObject& Picture(GameObject* parent, std::string name, Vec2 pos, Vec2 size,
+                      SpriteHandle sprite, Color color = {1, 1, 1, 1}) {
+    GameObject& g = Node(parent, std::move(name), pos, size);
+    Image(g, sprite, color).preserveAspect = true;
+    return g;
+  }
+
+  /// A text; a name from the HUD label table makes it a live label.
+  GameObject& Label(GameObject* parent, std::string name, Vec2 pos, Vec2 size,
+                    std::string_view text, float fontSize, Color color = C::kText,
+                    bool bold = true, TextAlign align = TextAlign::Center) {
+    GameObject& g = Node(parent, std::move(name), pos, size);
+    auto& t = g.AddComponent<engine::UIText>();
+    t.SetText(text);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bold = bold;
+    t.alignment = align;
+    if (IsLabelName(g.name())) g.AddComponent<TextLebelUpdate>();
+    return g;
+  }
+
+  /// A button that runs `onClick`; `command` names it for FindButtons and scripts.
+  GameObject& RawButton(GameObject* parent, std::string_view command, Vec2 pos, Vec2 size,
+                        SpriteHandle face, std::function<void()> onClick, std::string name = {}) {
+    GameObject& g = Node(parent, name.empty() ? std::string(command) : std::move(name), pos, size);
+    Image(g, face, {1, 1, 1, 1}, true);
+    auto& b = g.AddComponent<engine::UIButton>(std::string(command));
+    b.onClick = std::move(onClick);
+    return g;
+  }
+
+  static std::function<void()> Command(std::string_view command) {
+    return [cmd = std::string(command)] {
+      if (GeneralFunctions::instance) GeneralFunctions::instance->ButtonClick(cmd);
+    };
+  }
+  static std::function<void()> ShopCommand(std::string_view command) {
+    return [cmd = std::string(command)] {
+      if (InAppPurchase::instance) InAppPurchase::instance->ButtonClick(cmd);
+    };
+  }
+
+  /// A captioned button: icon at the left of the caption (or centred without one).
+  GameObject& Button(GameObject* parent, std::string_view command, std::string_view caption,
+                     Vec2 pos, Vec2 size, Color color, SpriteHandle icon = {},
+                     std::function<void()> onClick = {}, float fontSize = 0) {
+    GameObject& g = RawButton(parent, command, pos, size, UiButton(int(size.x), int(size.y), color),
+                              onClick ? std::move(onClick) : Command(command));
+    const float lip = std::max(6.0f, size.y * 0.06f);
+    const float cy = -lip * 0.5f;
+    if (fontSize <= 0) fontSize = std::min(size.y * 0.4f, 72.0f);
+    const float iconSize = std::min(size.y * 0.52f, 92.0f);
+    if (caption.empty()) {
+      if (icon) Picture(&g, "Icon", {0, cy}, {iconSize, iconSize}, icon);
+      return g;
+    }
+    const float textW = engine::MeasureText(caption, fontSize, true);
+    const float gap = icon ? iconSize * 0.3f : 0;
+    const float total = textW + (icon ? iconSize + gap : 0);
+    const float left = -total * 0.5f;
+    if (icon) Picture(&g, "Icon", {left + iconSize * 0.5f, cy}, {iconSize, iconSize}, icon);
+    const float textCx = icon ? left + iconSize + gap + textW * 0.5f : 0;
+    Label(&g, "Caption", {textCx, cy}, {std::max(textW + 8, 10.0f), size.y * 0.8f}, caption,
+          fontSize, C::kText, true)
+        .GetComponent<engine::UIText>()
+        ->wrap = false;
+    return g;
+  }
+
+  /// A round icon button with its caption under it.
+  GameObject& RoundButton(GameObject* parent, std::string_view command, std::string_view caption,
+                          Vec2 pos, float size, SpriteHandle icon, Color color) {
+    GameObject& g =
+        RawButton(parent, command, pos, {size, size}, UiRoundButton(int(size), color), Command(command));
+    const float lip = std::max(6.0f, size * 0.05f);
+    Picture(&g, "Icon", {0, -lip * 0.5f}, {size * 0.5f, size * 0.5f}, icon);
+    if (!caption.empty())
+      Label(parent, std::string(command) + "Caption", {pos.x, pos.y + size * 0.5f + 34},
+            {size + 90, 56}, caption, 40, C::kText, true);
+    return g;
+  }
+
+  /// A red badge with "!" at `pos` of `parent`; starts hidden.
+  GameObject& Badge(GameObject* parent, std::string name, Vec2 pos) {
+    GameObject& g = Picture(parent, std::move(name), pos, {64, 64}, art_.badge);
+    g.SetActive(false);
+    return g;
+  }
+
+  GameObject& Screen(GameObject* canvas, std::string name) {
+    GameObject& g = Node(canvas, std::move(name), {0, 0}, {kW, kH});
+    g.SetActive(false);
+    return g;
+  }
+
+  /// The current theme's picture, dimmed, behind a dialog; it catches taps meant for the world.
+  void Backdrop(GameObject& screen, float dim = 0.5f) {
+    GameObject& g = Node(&screen, "Backdrop", {0, 0}, {kW, kH});
+    gf_.diffPopBgImagesList.push_back(&Image(g, {}, Color{dim, dim, dim + 0.04f, 1}, true));
+  }
+
+  /// A translucent veil over what is beneath (the overlays and the congratulation).
+  void Veil(GameObject& screen, float alpha) {
+    GameObject& g = Node(&screen, "Veil", {0, 0}, {kW, kH});
+    Image(g, {}, Color{0.02f, 0.03f, 0.08f, alpha}, true);
+  }
+
+  GameObject& Panel(GameObject* parent, std::string name, Vec2 pos, Vec2 size) {
+    GameObject& g = Node(parent, std::move(name), pos, size);
+    Image(g, UiPanel(int(size.x), int(size.y)), {1, 1, 1, 1}, true);
+    return g;
+  }
+
+  GameObject& Pill(GameObject* parent, std::string name, Vec2 pos, Vec2 size) {
+    GameObject& g = Node(parent, std::move(name), pos, size);
+    Image(g, UiPill(int(size.x), int(size.y)));
+    return g;
+  }
+
+  /// Backdrop, panel and title of a dialog; returns the panel.
+  GameObject& Dialog(GameObject& screen, std::string_view title, Vec2 centre, Vec2 size) {
+    Backdrop(screen);
+    GameObject& panel = Panel(&screen, "Panel", At(centre.x, centre.y), size);
+    Label(&panel, "Title", {0, -size.y * 0.5f + 100}, {size.x - 80, 120}, title, 84);
+    return panel;
+  }
+
+ private:
+  engine::Scene& scene_;
+  GeneralFunctions& gf_;
+  const ScreensArt& art_;
+};
+
+SpriteHandle Ball(const ScreensSetup& s, size_t i) {
+  return i < s.ballSprites.size() ? s.ballSprites[i] : SpriteHandle{};
+}
+
+/// The game's logo: a ball dropping into a hoop, the name under it. `y` is the hoop's height.
+void Logo(Kit& k, GameObject& s, const ScreensSetup& setup, float y, bool hop) {
+  const ScreensArt& a = k.art();
+  k.Picture(&s, "LogoHoopBack", At(540, y), {330, 110}, a.hoopBack);
+  GameObject& ball = k.Picture(&s, "LogoBall", At(540, y - 110), {170, 170}, Ball(setup, 0));
+  if (hop) {
+    auto& anim = ball.AddComponent<engine::Animator>();
+    anim.AddClip(Loop("Hop", 1.0f, {Track(engine::TrackProperty::PositionY,
+                                          {{0, 0, engine::Ease::Out},
+                                           {0.5f, -110, engine::Ease::In},
+                                           {1.0f, 0}})}));
+    anim.defaultClip = "Hop";
+  }
+  k.Picture(&s, "LogoNet", At(540, y + 92), {260, 160}, a.net);
+  k.Picture(&s, "LogoHoopFront", At(540, y), {330, 110}, a.hoopFront);
+  k.Label(&s, "Title", At(540, y + 270), {1000, 180}, "HOOPFALL", 160, C::kText);
+}
+
+// ---- 0: the play HUD -------------------------------------------------------------------------
+
+void PlayScreen(Kit& k, GameObject& s) {
+  const ScreensArt& a = k.art();
+  GameObject& coins = k.Pill(&s, "CoinsPill", At(200, kHudCoinY), {300, 100});
+  k.Picture(&coins, "CoinIcon", {kHudCoinX - 200, 0}, {84, 84}, a.coin);
+  k.Label(&coins, std::string(U::COINS_TEXT), {40, -2}, {170, 90}, "0", 62, C::kText, true,
+          TextAlign::Left);
+  GameObject& lives = k.Pill(&s, "LivesPill", At(200, kHudCoinY + 115), {300, 100});
+  k.Picture(&lives, "HeartIcon", {-100, 0}, {78, 78}, a.heart);
+  k.Label(&lives, std::string(U::HEARTLEFT), {40, -2}, {170, 90}, "0", 58, C::kText, true,
+          TextAlign::Left);
+
+  k.Label(&s, std::string(U::SCORE_TEXT), At(540, 250), {420, 160}, "0", 140, C::kText);
+  GameObject& level = k.Pill(&s, "LevelPill", At(540, 378), {300, 76});
+  k.Label(&level, std::string(U::LEVEL_TEXT), {0, -2}, {280, 70}, "Level 1", 46, C::kText);
+
+  k.RawButton(&s, U::PAUSE_BUTTON, At(972, 250), {140, 140}, UiRoundButton(140, C::kBlue),
+              Kit::Command(U::PAUSE_BUTTON));
+  k.Picture(s.Find(U::PAUSE_BUTTON), "Icon", {0, -4}, {70, 70}, a.pause);
+
+  // The prompt before a run: the whole field below the HUD is the button. The command starts
+  // the run and leaves the prompt up; the prompt takes itself away, as a tap on it would.
+  GameObject& tap = k.Node(&s, std::string(U::TAP_TO_PLAY_BUTTON), At(540, 1100), {1080, 1300});
+  k.Image(tap, {}, Color{0, 0, 0, 0.001f}, true);
+  auto& button = tap.AddComponent<engine::UIButton>(std::string(U::TAP_TO_PLAY_BUTTON));
+  button.pressedScale = 1.0f;
+  GameObject* tapObj = &tap;
+  button.onClick = [tapObj] {
+    if (GeneralFunctions::instance) GeneralFunctions::instance->ButtonClick(U::TAP_TO_PLAY_BUTTON);
+    tapObj->SetActive(false);
+  };
+  GameObject& hand = k.Picture(&tap, "Hand", {0, 60}, {180, 180}, a.hand);
+  auto& anim = hand.AddComponent<engine::Animator>();
+  anim.AddClip(Loop("Bob", 1.0f,
+                    {Track(engine::TrackProperty::PositionY,
+                           {{0, 0, engine::Ease::InOut}, {0.5f, -44, engine::Ease::InOut}, {1, 0}}),
+                     Track(engine::TrackProperty::Scale,
+                           {{0, 1, engine::Ease::InOut}, {0.5f, 0.9f, engine::Ease::InOut},
+                            {1, 1}})}));
+  anim.defaultClip = "Bob";
+  k.Label(&tap, "TapToPlayText", {0, 230}, {960, 130}, "TAP TO PLAY", 104);
+  k.Label(&tap, "TapHint", {0, 350}, {920, 120},
+          "Each tap kicks the ball up: right, then left. Drop into the hoops!", 44, C::kSoftText,
+          false);
+  k.gf().tapToPlay = &tap;
+}
+
+// ---- 1: home ---------------------------------------------------------------------------------
+
+void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
+  const ScreensArt& a = k.art();
+  GeneralFunctions& gf = k.gf();
+  GameObject& lives = k.Pill(&s, "LivesPill", At(180, 240), {280, 100});
+  k.Picture(&lives, "HeartIcon", {-88, 0}, {78, 78}, a.heart);
+  k.Label(&lives, std::string(U::HEARTLEFT), {40, -2}, {160, 90}, "0", 58, C::kText, true,
+          TextAlign::Left);
+  GameObject& wallet = k.Pill(&s, "WalletPill", At(860, 240), {340, 100});
+  k.Picture(&wallet, "CoinIcon", {-118, 0}, {80, 80}, a.coin);
+  k.Label(&wallet, std::string(U::COINSTEXT_INAPP), {40, -2}, {220, 90}, "100", 58, C::kText, true,
+          TextAlign::Left);
+
+  Logo(k, s, setup, 640, false);
+  k.Picture(&s, "BestIcon", At(450, 1000), {56, 56}, a.trophy, C::kGoldText);
+  k.Label(&s, "BestCaption", At(560, 1000), {200, 60}, "BEST", 48, C::kGoldText, true,
+          TextAlign::Left);
+  k.Label(&s, std::string(U::HIGHSCORE_TEXT), At(540, 1075), {600, 100}, "0", 84);
+
+  k.Button(&s, U::PLAY_BUTTON, "PLAY", At(540, 1265), {580, 200}, C::kGreen, a.play, {}, 84);
+
+  const float y = 1465, size = 150;
+  k.RoundButton(&s, U::SHOP_BUTTON, "SHOP", At(160, y), size, a.cart, C::kBlue);
+  GameObject& gift = k.RoundButton(&s, U::GIFT_BUTTON, "GIFT", At(413, y), size, a.gift, C::kOrange);
+  gf.giftNotificationIcon = &k.Badge(&gift, "GiftBadge", {52, -52});
+  k.RoundButton(&s, U::RANK_BUTTON, "RANK", At(666, y), size, a.trophy, C::kPurple);
+  k.RoundButton(&s, U::SETTING_BUTTON, "SETTINGS", At(920, y), size, a.gear, C::kSlate);
+
+  k.Button(&s, U::LIKE_BUTTON, "RATE US", At(300, 1690), {400, 116}, C::kPurple, a.star, {}, 46);
+  k.Button(&s, U::SHARE_BUTTON, "SHARE", At(780, 1690), {400, 116}, C::kBlue, a.share, {}, 46);
+
+  // The daily-bonus bar: a tab on the left edge that opens a drawer with the calendar button.
+  GameObject& drawer = k.Panel(&s, "DailyBonusBar", At(345, 470), {430, 230});
+  GameObject& daily = k.Button(&drawer, U::DAILY_BONUS_BUTTON, "", {30, -20}, {340, 120},
+                               C::kGold);
+  k.Picture(&daily, "Icon", {-118, -4}, {76, 76}, a.calendar, C::kInk);
+  k.Label(&daily, "Caption", {40, -4}, {230, 100}, "DAILY BONUS", 44, C::kInk);
+  gf.dailyRewardNotificationIcon = &k.Badge(&daily, "DailyBadge", {158, -52});
+  k.Label(&drawer, std::string(U::LOCKING_TIMER_DAILY_BONUS), {30, 80}, {360, 56}, "", 42,
+          C::kSoftText, true);
+  auto& anim = drawer.AddComponent<engine::Animator>();
+  engine::AnimationClip closed;
+  closed.name = std::string(U::DAILY_BONUS_CLIP) + "1";
+  closed.duration = 0.01f;
+  closed.tracks.push_back(Track(engine::TrackProperty::Scale, {{0, 0}}));
+  anim.AddClip(closed);
+  engine::AnimationClip open;
+  open.name = std::string(U::DAILY_BONUS_CLIP) + "2";
+  open.duration = 0.25f;
+  open.tracks.push_back(
+      Track(engine::TrackProperty::Scale, {{0, 0.2f, engine::Ease::OutCubic}, {0.25f, 1}}));
+  anim.AddClip(open);
+  drawer.transform().SetLocalScale({0, 0, 1});
+  gf.dailyBonusBarAnimator = &anim;
+
+  GameObject& tab = k.RawButton(&s, U::DAILY_BONUS_BAR_BUTTON, At(70, 470), {140, 190},
+                                a.bonusTab[0], Kit::Command(U::DAILY_BONUS_BAR_BUTTON));
+  gf.dailyBonusBarButtonImg = tab.GetComponent<engine::UIImage>();
+  gf.dailyBonusBarButtonSprite = a.bonusTab;
+  gf.generalNotificationIcon = &k.Badge(&tab, "BonusBadge", {48, -78});
+}
+
+// ---- 2: pause ---------------------------------------------------------------------------------
+
+void PauseScreen(Kit& k, GameObject& s) {
+  const ScreensArt& a = k.art();
+  GameObject& panel = k.Dialog(s, "PAUSED", {540, 960}, {820, 900});
+  k.Button(&panel, U::RESUME_BUTTON, "RESUME", {0, -140}, {600, 170}, C::kGreen, a.play);
+  k.Button(&panel, U::RESTART_BUTTON, "RESTART", {0, 60}, {600, 150}, C::kOrange, a.restart);
+  k.Button(&panel, U::HOME_BUTTON, "HOME", {0, 250}, {600, 150}, C::kBlue, a.home);
+}
+
+// ---- 3: game over -----------------------------------------------------------------------------
+
+/// A tall button with an icon over its caption (the revive choices).
+GameObject& ChoiceButton(Kit& k, GameObject& parent, std::string_view command,
+                         std::string_view caption, Vec2 pos, SpriteHandle icon, Color color) {
+  GameObject& b = k.Button(&parent, command, "", pos, {270, 180}, color);
+  k.Picture(&b, "Icon", {0, -34}, {80, 80}, icon);
+  k.Label(&b, "Caption", {0, 46}, {250, 56}, caption, 40);
+  return b;
+}
+
+void GameOverScreen(Kit& k, GameObject& s) {
+  const ScreensArt& a = k.art();
+  GeneralFunctions& gf = k.gf();
+  k.Backdrop(s, 0.42f);
+  GameObject& panel = k.Panel(&s, "Panel", At(540, 965), {960, 1570});
+  auto at = [](float x, float y) { return Vec2{x - 540, y - 965}; };
+
+  // The best-score celebration: rays turning behind the score.
+  GameObject& burst = k.Node(&panel, "StartBurst", at(540, 520), {620, 620});
+  k.Image(burst, a.rays);
+  k.Picture(&burst, "Glow", {0, 0}, {420, 420}, a.glow);
+  auto& spin = burst.AddComponent<engine::Animator>();
+  spin.AddClip(Loop("Turn", 8.0f, {Track(engine::TrackProperty::RotationZ, {{0, 0}, {8, -360}})}));
+  spin.defaultClip = "Turn";
+  burst.SetActive(false);
+  gf.startBurst = &burst;
+
+  k.Label(&panel, "Title", at(540, 290), {860, 120}, "GAME OVER", 96);
+  k.Label(&panel, "ScoreCaption", at(540, 400), {400, 56}, "SCORE", 44, C::kSoftText);
+  k.Label(&panel, std::string(U::SCORE_TEXT), at(540, 505), {600, 170}, "0", 150);
+
+  GameObject& badge = k.Node(&panel, "BestScore", at(540, 640), {440, 96});
+  k.Image(badge, UiButton(440, 96, C::kGold));
+  k.Picture(&badge, "StarL", {-170, -4}, {56, 56}, a.star, C::kInk);
+  k.Label(&badge, "Caption", {0, -5}, {280, 80}, "NEW BEST!", 52, C::kInk);
+  k.Picture(&badge, "StarR", {170, -4}, {56, 56}, a.star, C::kInk);
+  auto& pulse = badge.AddComponent<engine::Animator>();
+  pulse.AddClip(Loop("Pulse", 0.8f,
+                     {Track(engine::TrackProperty::Scale, {{0, 1, engine::Ease::InOut},
+                                                           {0.4f, 1.12f, engine::Ease::InOut},
+                                                           {0.8f, 1}}),
+                      Track(engine::TrackProperty::RotationZ, {{0, -4, engine::Ease::InOut},
+                                                               {0.4f, 4, engine::Ease::InOut},
+                                                               {0.8f, -4}})}));
+  pulse.defaultClip = "Pulse";
+  pulse.SetEnabled(false);
+  gf.bestScoreObject = &badge;
+
+  k.Picture(&panel, "BestIcon", at(250, 765), {50, 50}, a.trophy, C::kGoldText);
+  k.Label(&panel, "BestCaption", at(350, 765), {170, 56}, "BEST", 44, C::kGoldText, true,
+          TextAlign::Left);
+  k.Label(&panel, std::string(U::HIGHSCORE_TEXT), at(330, 832), {320, 84}, "0", 70);
+  k.Picture(&panel, "CoinIcon", at(660, 765), {50, 50}, a.coin);
+  k.Label(&panel, "CoinsCaption", at(760, 765), {190, 56}, "COINS", 44, C::kGoldText, true,
+          TextAlign::Left);
+  k.Label(&panel, std::string(U::COINS_TEXT), at(750, 832), {320, 84}, "0", 70);
+
+  k.Label(&panel, "ContinueCaption", at(540, 935), {800, 56}, "CONTINUE THIS RUN?", 44,
+          C::kSoftText);
+  GameObject& life = ChoiceButton(k, panel, U::LIVES_BUTTON, "USE LIFE", at(250, 1060), a.heart,
+                                  C::kRed);
+  // The heart keeps its own colours on the red face; the count of stored lives sits beside it.
+  life.Find("Icon")->transform().SetLocalPosition({-34, -34, 0});
+  k.Label(&life, std::string(U::HEARTLEFT), {50, -36}, {90, 70}, "0", 50, C::kText, true,
+          TextAlign::Left);
+  ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 1060), a.video, C::kOrange);
+  GameObject& survey = ChoiceButton(k, panel, U::REVIVE_OPINA_BUTTON, "SURVEY", at(830, 1060),
+                                    a.survey, C::kPurple);
+  gf.surveyNotificationIcon = &k.Badge(&survey, "SurveyBadge", {112, -66});
+
+  GameObject& gift = k.Button(&panel, U::RANDOM_REWARD_AD_BUTTON, "FREE GIFT", at(540, 1230),
+                              {640, 120}, C::kGold, a.gift, {}, 50);
+  gift.Find("Caption")->GetComponent<engine::UIText>()->color = C::kInk;
+  gift.Find("Icon")->GetComponent<engine::UIImage>()->color = C::kInk;
+  k.Picture(&gift, "Video", {270, -3}, {62, 62}, a.video, C::kInk);
+
+  k.Button(&panel, U::RESTART_BUTTON, "RESTART", at(540, 1410), {640, 160}, C::kGreen, a.restart);
+  k.Button(&panel, U::HOME_BUTTON, "HOME", at(540, 1595), {460, 124}, C::kBlue, a.home, {}, 50);
+}
+
+// ---- 4: the shop ------------------------------------------------------------------------------
+
+void ShopScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
+  const ScreensArt& a = k.art();
+  k.Label(&s, "Title", At(430, 250), {620, 110}, "BALL SHOP", 88, C::kText, true, TextAlign::Left);
+  GameObject& wallet = k.Pill(&s, "WalletPill", At(860, 250), {340, 100});
+  k.Picture(&wallet, "CoinIcon", {-118, 0}, {80, 80}, a.coin);
+  k.Label(&wallet, std::string(U::COINSTEXT_INAPP), {40, -2}, {220, 90}, "100", 58, C::kText, true,
+          TextAlign::Left);
+
+  GameObject& stage = k.Panel(&s, "Stage", At(540, 720), {960, 620});
+  GameObject& preview = k.Picture(&stage, "BallPreview", {0, -40}, {380, 380}, Ball(setup, 0));
+  GameObject& name = k.Label(&stage, "BallName", {0, 200}, {600, 70}, "", 54);
+  GameObject& page = k.Label(&stage, "BallPage", {0, 262}, {300, 50}, "", 40, C::kSoftText, false);
+  k.Button(&stage, U::PREVIOUS, "", {-390, -40}, {130, 160}, C::kSlate, a.arrowLeft,
+           Kit::ShopCommand(U::PREVIOUS));
+  k.Button(&stage, U::NEXT, "", {390, -40}, {130, 160}, C::kSlate, a.arrowRight,
+           Kit::ShopCommand(U::NEXT));
+
+  GameObject& price = k.Pill(&s, "PricePill", At(540, 1110), {420, 100});
+  k.Picture(&price, "CoinIcon", {-140, 0}, {76, 76}, a.coin);
+  k.Label(&price, std::string(U::BALL_PRICE_TEXT), {30, -2}, {260, 90}, "Free", 58);
+
+  // The control sets: 0 while the ball is locked, 1 owned, 2 in use; 3 the ad unlock, pressable
+  // only while the ball is locked.
+  GameObject& lockedSet = k.Node(&s, "LockedSet", {0, 0}, {0, 0});
+  k.Button(&lockedSet, U::BUY, "BUY", At(540, 1260), {520, 150}, C::kGreen, a.cart,
+           Kit::ShopCommand(U::BUY));
+  GameObject& use = k.Button(&s, U::USE, "USE", At(540, 1260), {520, 150}, C::kBlue, a.check,
+                             Kit::ShopCommand(U::USE));
+  GameObject& inUse = k.Pill(&s, "InUse", At(540, 1260), {520, 130});
+  k.Picture(&inUse, "Icon", {-150, 0}, {70, 70}, a.check);
+  k.Label(&inUse, "Caption", {40, -2}, {320, 90}, "IN USE", 56);
+  GameObject& unlock = k.Node(&s, "AdUnlock", At(540, 1440), {960, 150});
+  GameObject& ad = k.Button(&unlock, U::AD_BUTTON, "", {-120, 0}, {560, 140}, C::kOrange, {},
+                            Kit::ShopCommand(U::AD_BUTTON));
+  k.Picture(&ad, "Icon", {-210, -4}, {80, 80}, a.video);
+  k.Label(&ad, "Caption", {-30, -4}, {260, 80}, "UNLOCK", 52);
+  GameObject& adCount =
+      k.Label(&ad, std::string(U::AD_LEFT_COUNT_TEXT), {190, -4}, {120, 80}, "0", 56);
+  // The survey unlock is part of the locked set: it goes away with it.
+  k.Button(&lockedSet, U::OPINA_BUTTON, "", At(840, 1440), {220, 140}, C::kPurple, a.survey,
+           Kit::ShopCommand(U::OPINA_BUTTON));
+  GameObject& timer = k.Label(&s, "BallGiftTimer", At(540, 1565), {700, 60}, "", 44, C::kGoldText);
+  k.Button(&s, U::HOME_BUTTON, "BACK", At(540, 1690), {440, 120}, C::kBlue, a.home, {}, 50);
+
+  if (InAppPurchase* shop = setup.shop) {
+    shop->buttons = {&lockedSet, &use, &inUse, &ad};
+    shop->adCountText = adCount.GetComponent<engine::UIText>();
+    shop->adCountColor = {C::kText, Color{1, 1, 1, 0.5f}};
+    shop->lockingTimerObj = &timer;
+    shop->ballPreview = preview.GetComponent<engine::UIImage>();
+    shop->ballNameText = name.GetComponent<engine::UIText>();
+    shop->pageText = page.GetComponent<engine::UIText>();
+    shop->ballNames = setup.ballNames;
+  }
+}
+
+// ---- 5 to 9 -----------------------------------------------------------------------------------
+
+void QuitScreen(Kit& k, GameObject& s) {
+  GameObject& panel = k.Dialog(s, "QUIT GAME?", {540, 960}, {840, 640});
+  k.Label(&panel, "Text", {0, -70}, {720, 70}, "Your progress is saved.", 46, C::kSoftText, false);
+  k.Button(&panel, U::QUIT_YES_BUTTON, "QUIT", {-195, 140}, {340, 150}, C::kRed, k.art().cross);
+  k.Button(&panel, U::QUIT_NO_BUTTON, "STAY", {195, 140}, {340, 150}, C::kGreen, k.art().check);
+}
+
+void HowToPlayScreen(Kit& k, GameObject& s) {
+  const ScreensArt& a = k.art();
+  GameObject& panel = k.Dialog(s, "HOW TO PLAY", {540, 960}, {920, 1340});
+  struct Step {
+    SpriteHandle icon;
+    Color tint;
+    const char* text;
+  };
+  const Step steps[] = {
+      {a.hand, C::kText, "Tap anywhere: the ball jumps up and sideways, right then left."},
+      {a.hoopFront, C::kText, "Drop into a hoop from above to score. A clean drop scores more."},
+      {a.coin, C::kText, "Coins fill your wallet for the shop. Hearts are spare lives."},
+      {a.cross, C::kRed, "Touching an obstacle ends the run. Use a life to carry on."},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const float y = -390 + i * 210.0f;
+    k.Picture(&panel, "StepIcon" + std::to_string(i), {-340, y}, {120, 120}, steps[i].icon,
+              steps[i].tint);
+    k.Label(&panel, "StepText" + std::to_string(i), {70, y}, {640, 180}, steps[i].text, 44,
+            C::kSoftText, false, TextAlign::Left);
+  }
+  k.Button(&panel, U::HOME_BUTTON, "GOT IT", {0, 530}, {480, 140}, C::kGreen, a.check);
+}
+
+void SettingsScreen(Kit& k, GameObject& s) {
+  const ScreensArt& a = k.art();
+  GeneralFunctions& gf = k.gf();
+  GameObject& panel = k.Dialog(s, "SETTINGS", {540, 940}, {900, 1300});
+  struct Row {
+    std::string_view command;
+    const char* caption;
+    SpriteHandle icon;
+    const std::array<SpriteHandle, 2>* looks;
+    GameObject** field;
+    std::array<SpriteHandle, 2>* sprites;
+  };
+  Row rows[] = {
+      {U::MUSIC_BUTTON, "MUSIC", a.music, &a.musicToggle, &gf.musicBtnObj, &gf.musicOnOffsprites},
+      {U::SOUND_BUTTON, "SOUND", a.sound, &a.soundToggle, &gf.soundBtnObj, &gf.soundOnOffsprites},
+      {U::VIBRATE_BUTTON, "VIBRATION", a.vibration, &a.vibrationToggle, &gf.vibrationBtnObj,
+       &gf.vibrationOnOffsprites},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const float y = -370 + i * 180.0f;
+    GameObject& row = k.Pill(&panel, std::string(rows[i].caption) + "Row", {0, y}, {780, 150});
+    k.Picture(&row, "Icon", {-310, 0}, {80, 80}, rows[i].icon);
+    k.Label(&row, "Caption", {-80, -2}, {320, 80}, rows[i].caption, 52, C::kText, true,
+            TextAlign::Left);
+    GameObject& toggle = k.RawButton(&row, rows[i].command, {240, 0}, {240, 114},
+                                     (*rows[i].looks)[1], Kit::Command(rows[i].command));
+    *rows[i].field = &toggle;
+    *rows[i].sprites = *rows[i].looks;
+  }
+  // The how-to-play screen has no command of its own: this button opens it directly.
+  k.Button(&panel, "HowToPlay", "HOW TO PLAY", {0, 200}, {600, 140}, C::kPurple, a.question,
+           [] {
+             GeneralFunctions* g = GeneralFunctions::instance;
+             if (!g) return;
+             if (g->soundManager) g->soundManager->PlaySound(U::UICLICK);
+             g->PopUpOnOff(6);
+           });
+  k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 380}, {480, 140}, C::kBlue, a.home);
+  k.Label(&panel, "FPS (1)", {300, 570}, {160, 50}, "", 40, C::kSoftText, false,
+          TextAlign::Right);
+  k.Label(&panel, "FpsCaption", {340, 570}, {80, 50}, "fps", 40, C::kSoftText, false,
+          TextAlign::Left);
+  k.Label(&panel, "Version", {-200, 570}, {400, 50}, "HOOPFALL 1.0", 40, C::kSoftText, false,
+          TextAlign::Left);
+}
+
+void LoadingScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
+  Logo(k, s, setup, 760, true);
+  GameObject& track = k.Node(&s, "LoadingBar", At(540, 1400), {780, 64});
+  k.Image(track, UiPill(780, 64));
+  GameObject& fill = k.Node(&track, std::string(U::LOADING_FILL), {0, 0}, {756, 42});
+  auto& img = k.Image(fill, UiButton(756, 48, C::kGold));
+  img.fillMethod = engine::FillMethod::Horizontal;
+  img.fillAmount = 0;
+  fill.AddComponent<TextLebelUpdate>();
+  k.Label(&s, "LoadingText", At(540, 1500), {600, 70}, "Loading...", 46, C::kSoftText, false);
+}
+
+void NotEnoughCoinsScreen(Kit& k, GameObject& s) {
+  const ScreensArt& a = k.art();
+  GameObject& panel = k.Dialog(s, "NOT ENOUGH COINS", {540, 960}, {900, 820});
+  k.Picture(&panel, "Coins", {0, -100}, {200, 200}, a.coinStack);
+  k.Label(&panel, "Text", {0, 70}, {760, 110},
+          "Pick up coins in your runs, or unlock this ball with videos.", 44, C::kSoftText, false);
+  k.Button(&panel, U::SHOP_BUTTON, "BACK TO SHOP", {0, 250}, {600, 150}, C::kBlue, a.cart);
+}
+
+// ---- 10 to 13: gifts and the calendar ----------------------------------------------------------
+
+void GiftScreen(Kit& k, GameObject& s) {
+  const ScreensArt& a = k.art();
+  GeneralFunctions& gf = k.gf();
+  GameObject& panel = k.Dialog(s, "DAILY GIFT", {540, 950}, {940, 1440});
+  k.Label(&panel, "Text", {0, -500}, {800, 60}, "One free gift a day. Pick one!", 46,
+          C::kSoftText, false);
+  struct Choice {
+    std::string_view command;
+    const char* caption;
+    const std::array<SpriteHandle, 2>* faces;
+    GameObject** field;
+    std::array<SpriteHandle, 2>* sprites;
+    float x;
+  };
+  Choice choices[] = {
+      {U::SPIN_THE_WHEEL_BUTTON, "SPIN", &a.wheelFace, &gf.spinTheWheelButton,
+       &gf.spinTheWheelButtonSprite, -215},
+      {U::SCRATCH_CARD_BUTTON, "SCRATCH", &a.cardFace, &gf.scratchCardButton,
+       &gf.scratchCardButtonSprite, 215},
+  };
+  for (const Choice& c : choices) {
+    GameObject& b = k.RawButton(&panel, c.command, {c.x, -200}, {390, 470},
+                                UiButton(390, 470, C::kPanelTop), Kit::Command(c.command));
+    // The face is the button's first child: the gift availability sets its look.
+    k.Picture(&b, "Face", {0, -50}, {320, 320}, (*c.faces)[1]);
+    k.Label(&b, "Caption", {0, 160}, {360, 80}, c.caption, 56);
+    *c.field = &b;
+    *c.sprites = *c.faces;
+  }
+  k.Label(&panel, "NextGiftCaption", {0, 90}, {800, 56}, "NEXT GIFT IN", 42, C::kSoftText);
+  k.Label(&panel, std::string(U::LOCKING_TIMER_GIFT), {0, 150}, {600, 70}, "", 56, C::kGoldText);
+  k.Label(&panel, "MoreCaption", {0, 250}, {800, 56}, "WANT MORE GIFTS?", 42, C::kSoftText);
+  GameObject& more = k.Button(&panel, U::PLAY_MORE_BUTTON, "WATCH AD", {-150, 360}, {480, 140},
+                              C::kOrange, a.video, {}, 50);
+  (void)more;
+  k.Button(&panel, U::PLAY_Opina_BUTTON, "SURVEY", {270, 360}, {300, 140}, C::kPurple, a.survey,
+           {}, 46);
+  k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 560}, {440, 124}, C::kBlue, a.home, {}, 50);
+}
+
+void WheelScreen(Kit& k, GameObject& s) {
+  const ScreensArt& a = k.art();
+  GameObject& panel = k.Dialog(s, "SPIN THE WHEEL", {540, 950}, {940, 1440});
+  GameObject& disc = k.Picture(&panel, "Disc", {0, -100}, {700, 700}, a.wheel);
+  (void)disc;
+  k.Picture(&panel, "Pointer", {0, -470}, {90, 110}, a.arrowRight, C::kGoldText)
+      .transform()
+      .SetLocalRotation(engine::Quat::AxisAngle({0, 0, 1}, -90));
+  k.Button(&panel, U::GIFT_BUTTON, "BACK", {0, 560}, {440, 124}, C::kBlue, a.arrowLeft, {}, 50);
+}
+
+void ScratchScreen(Kit& k, GameObject& s) {
+  const ScreensArt& a = k.art();
+  GeneralFunctions& gf = k.gf();
+  GameObject& panel = k.Dialog(s, "SCRATCH CARD", {540, 950}, {940, 1440});
+  GameObject& card = k.Picture(&panel, "Card", {0, -100}, {800, 533}, a.card);
+  const SpriteHandle prizes[3] = {a.coinStack, a.bigHeart, {}};
+  const char* names[3] = {"PrizeCoins", "PrizeLife", "PrizeBall"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& p = k.Picture(&card, names[i], {0, 0}, {260, 260}, prizes[i]);
+    p.SetActive(false);
+    gf.RandomScratchCardRewardObj.push_back(&p);
+  }
+  k.Picture(&card, "Cover", {0, 0}, {660, 400}, a.cardCover);
+  k.Label(&panel, "Text", {0, 280}, {800, 60}, "Scratch the card to win a prize!", 46,
+          C::kSoftText, false);
+  k.Button(&panel, U::GIFT_BUTTON, "BACK", {0, 560}, {440, 124}, C::kBlue, a.arrowLeft, {}, 50);
+}
+
+void DailyBonusScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
+  const ScreensArt& a = k.art();
+  GeneralFunctions& gf = k.gf();
+  GameObject& panel = k.Dialog(s, "DAILY BONUS", {540, 950}, {960, 1460});
+  k.Label(&panel, "NextCaption", {0, -560}, {800, 56}, "NEXT REWARD IN", 42, C::kSoftText);
+  k.Label(&panel, std::string(U::LOCKING_TIMER_DAILY_BONUS), {0, -500}, {600, 70}, "", 56,
+          C::kGoldText);
+  struct Day {
+    SpriteHandle icon;
+    const char* amount;
+  };
+  const Day days[7] = {{a.coin, "100"}, {a.coin, "200"}, {a.heart, "1 LIFE"}, {a.coin, "300"},
+                       {a.coin, "400"}, {a.heart, "2 LIVES"}, {Ball(setup, 1), "BALL 24 H"}};
+  gf.bonusButtonStatusSprite = a.daySlot;
+  for (int n = 0; n < 7; ++n) {
+    const bool last = n == 6;
+    const Vec2 pos = last ? Vec2{0, 380} : Vec2{-290.0f + (n % 3) * 290.0f, -300.0f + (n / 3) * 310.0f};
+    const Vec2 size = last ? Vec2{540, 280} : Vec2{250, 280};
+    GameObject& slot = k.RawButton(&panel, "DailyReward" + std::to_string(n), pos, size,
+                                   last ? UiButton(540, 280, C::kPurple) : a.daySlot[0],
+                                   [n] {
+                                     if (GeneralFunctions::instance)
+                                       GeneralFunctions::instance->DailyRewardDayButtonClick(n);
+                                   });
+    k.Label(&slot, "Day", {0, -98}, {220, 56}, "DAY " + std::to_string(n + 1), 44);
+    GameObject& icon = k.Picture(&slot, last ? std::string(U::BALL_ICON) : "Icon", {0, -5},
+                                 {110, 110}, days[n].icon);
+    (void)icon;
+    k.Label(&slot, "Amount", {0, 88}, {size.x - 20, 56}, days[n].amount, 42, C::kGoldText);
+    GameObject& locked = k.Picture(&slot, "Locked", {0, 0}, size, a.slotLocked);
+    locked.GetComponent<engine::UIImage>()->preserveAspect = false;
+    gf.DailyBonusObjs.push_back(&slot);
+  }
+  k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 610}, {440, 124}, C::kBlue, a.home, {}, 50);
+}
+
+// ---- 14, 15: the overlays ------------------------------------------------------------------------
+
+void NoticeOverlay(Kit& k, GameObject& s, const char* title, const char* text,
+                   std::string_view command, std::function<void()> onOk) {
+  k.Veil(s, 0.6f);
+  GameObject& panel = k.Panel(&s, "Panel", At(540, 960), {840, 600});
+  k.Picture(&panel, "Icon", {0, -175}, {110, 110}, command == U::BACK_BUTTON ? k.art().video
+                                                                              : k.art().survey);
+  k.Label(&panel, "Title", {0, -60}, {760, 100}, title, 72);
+  k.Label(&panel, "Text", {0, 40}, {740, 100}, text, 44, C::kSoftText, false);
+  k.Button(&panel, command, "OK", {0, 180}, {360, 140}, C::kGreen, k.art().check, std::move(onOk));
+}
+
+// ---- the congratulation --------------------------------------------------------------------------
+
+void Congratulation(Kit& k, GameObject& canvas, const ScreensSetup& setup) {
+  const ScreensArt& a = k.art();
+  GeneralFunctions& gf = k.gf();
+  GameObject& root = k.Node(&canvas, "Congratulation", {0, 0}, {kW, kH});
+  k.Veil(root, 0.78f);
+  GameObject& rays = k.Picture(&root, "Rays", At(540, 860), {900, 900}, a.rays);
+  auto& spin = rays.AddComponent<engine::Animator>();
+  spin.AddClip(Loop("Turn", 10.0f, {Track(engine::TrackProperty::RotationZ, {{0, 0}, {10, -360}})}));
+  spin.defaultClip = "Turn";
+  k.Label(&root, "Title", At(540, 480), {1000, 130}, "CONGRATULATIONS!", 92, C::kGoldText);
+  const SpriteHandle pictures[3] = {a.coinStack, a.bigHeart, Ball(setup, 0)};
+  const char* names[3] = {"RewardCoins", "RewardLife", "RewardBall"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& p = k.Picture(&root, names[i], At(540, 860), {360, 360}, pictures[i]);
+    p.SetActive(i == 0);
+    gf.randomRewardObj[i] = &p;
+  }
+  gf.randomRewardTextObj =
+      &k.Label(&root, "RewardText", At(540, 1200), {980, 120}, "", 66, C::kText);
+  k.Label(&root, "TapToContinue", At(540, 1560), {900, 60}, "TAP ANYWHERE TO CONTINUE", 44,
+          C::kSoftText, false);
+  root.SetActive(false);
+  gf.randomRewardCongratulationObj = &root;
+}
+
+}  // namespace
+
+bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& screens,
+                  const ScreensSetup& setup, std::string* error) {
+  if (!canvas.GetComponent<engine::Canvas>()) {
+    if (error) *error = "screens: the object \"" + canvas.name() + "\" carries no Canvas";
+    return false;
+  }
+  if (!screens.popUp.empty()) {
+    if (error) *error = "screens: the screen controller already holds popups";
+    return false;
+  }
+  Kit k(scene, screens, DrawScreensArt());
+
+  // Behind the loading, home and shop screens: the current theme, shaded so text stays clear.
+  GameObject& bg = k.Node(&canvas, "BgHomeAndLoading", {0, 0}, {kW, kH});
+  screens.diffPopBgImagesList.push_back(&k.Image(bg, {}, {1, 1, 1, 1}, true));
+  GameObject& shade = k.Node(&bg, "Shade", {0, 0}, {kW, kH});
+  k.Image(shade, UiShade(Color{0.02f, 0.03f, 0.1f, 0.55f}, Color{0.02f, 0.03f, 0.1f, 0.25f}));
+  screens.bgHomeAndLoading = &bg;
+
+  static constexpr const char* kNames[kPopups] = {
+      "PlayScreen",        "HomeScreen",       "PauseScreen",    "GameOverScreen",
+      "ShopScreen",        "QuitScreen",       "HowToPlayScreen", "SettingsScreen",
+      "LoadingScreen",     "NotEnoughCoins",   "GiftScreen",     "SpinTheWheelScreen",
+      "ScratchCardScreen", "DailyBonusScreen", "AdUnavailable",  "SurveyUnavailable"};
+  for (int i = 0; i < kPopups; ++i) screens.popUp.push_back(&k.Screen(&canvas, kNames[i]));
+  auto& pop = screens.popUp;
+
+  PlayScreen(k, *pop[0]);
+  HomeScreen(k, *pop[1], setup);
+  PauseScreen(k, *pop[2]);
+  GameOverScreen(k, *pop[3]);
+  if (setup.placeholderRewardScreens) ShopScreen(k, *pop[4], setup);
+  QuitScreen(k, *pop[5]);
+  HowToPlayScreen(k, *pop[6]);
+  SettingsScreen(k, *pop[7]);
+  LoadingScreen(k, *pop[8], setup);
+  NotEnoughCoinsScreen(k, *pop[9]);
+  if (setup.placeholderRewardScreens) {
+    GiftScreen(k, *pop[10]);
+    WheelScreen(k, *pop[11]);
+    ScratchScreen(k, *pop[12]);
+    DailyBonusScreen(k, *pop[13], setup);
+  }
+  NoticeOverlay(k, *pop[14], "NO VIDEO", "No video is available right now. Try again later.",
+                U::BACK_BUTTON, Kit::Command(U::BACK_BUTTON));
+  // No command hides the survey notice; its own button does, as the screen's event would.
+  GameObject* surveyNotice = pop[15];
+  NoticeOverlay(k, *pop[15], "NO SURVEY", "No survey is available right now. Try again later.",
+                "SurveyNoticeOk", [surveyNotice] { surveyNotice->SetActive(false); });
+  Congratulation(k, canvas, setup);
+
+  if (GameObject* cam = setup.cameraObject) {
+    if (!cam->GetComponent<CameraShake>()) cam->AddComponent<CameraShake>();
+    // The coins' target: the world point under the HUD's coin icon, in the plane z = 0.
+    const float ppu = kH / (2.0f * setup.orthographicSize);
+    GameObject& anchor = scene.CreateObject("ScoreIcon", cam);
+    anchor.transform().SetLocalPosition(
+        {(kHudCoinX - kW * 0.5f) / ppu, (kH * 0.5f - kHudCoinY) / ppu,
+         -cam->transform().position().z});
+    screens.scoreIcon = &anchor;
+  }
+  return true;
+}
+
+}  // namespace content
