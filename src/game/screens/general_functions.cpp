@@ -16,6 +16,7 @@
 #include "game/gameplay/game_play_manager.h"
 #include "game/gameplay/player.h"
 #include "game/rewards/in_app_purchase.h"
+#include "game/screens/my_mobile_notifications.h"
 #include "game/screens/sound_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/services/play_game_services.h"
@@ -91,6 +92,7 @@ void GeneralFunctions::OnCreate() {
 }
 
 void GeneralFunctions::OnStart() {
+  myMobileNotifications = MyMobileNotifications::instance;
   gamePlayManager = GamePlayManager::Instance;
   adManager = AdManager::instance;
   soundManager = SoundManager::instance;
@@ -548,12 +550,11 @@ void GeneralFunctions::DailyRewardDayButtonClick(int buttonID) {
     }
   }
   GameManager::SetDailyRewardIndexStatus(buttonID, 1);
-  // Tomorrow's reminder goes through the notification component's hook (it logs when unset).
-  if (GameManager::scheduleNotification)
-    GameManager::scheduleNotification(Utility::DAILY_REWARDS,
-                                      Utility::DAILY_REWARD_NOTIFICATION_MSG, 24.0, "1");
+  if (myMobileNotifications)
+    myMobileNotifications->SetNotification(Utility::DAILY_REWARDS,
+                                           Utility::DAILY_REWARD_NOTIFICATION_MSG, 24.0, "1");
   else
-    engine::Log::Info("No notification service: the daily reminder is not scheduled");
+    engine::Log::Info("No notification component: the daily reminder is not scheduled");
   if (coins > 0) GameManager::SetCoins(GameManager::GetCoins() + coins);
   if (reward.lives > 0) GameManager::SetLives(GameManager::GetLives() + reward.lives);
   SetSlotLook(buttonID, 1);
