@@ -9,6 +9,7 @@
 #include "engine/animator.h"
 #include "engine/ui.h"
 #include "game/rewards/in_app_purchase.h"
+#include "game/scene/reward_screens.h"
 #include "game/scene/screens_art.h"
 #include "game/screens/camera_shake.h"
 #include "game/screens/general_functions.h"
@@ -801,6 +802,7 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
   NoticeOverlay(k, *pop[15], "NO SURVEY", "No survey is available right now. Try again later.",
                 "SurveyNoticeOk", [surveyNotice] { surveyNotice->SetActive(false); });
   Congratulation(k, canvas, setup);
+  if (!setup.placeholderRewardScreens) BuildRewardScreens(scene, screens, setup);
 
   if (GameObject* cam = setup.cameraObject) {
     if (!cam->GetComponent<CameraShake>()) cam->AddComponent<CameraShake>();

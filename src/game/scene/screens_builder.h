@@ -46,9 +46,9 @@ struct ScreensSetup {
   /// The shop; its screen fields are filled in when set.
   InAppPurchase* shop = nullptr;
   /// Fill the reward screens (4 shop, 10 gifts, 11 wheel, 12 card, 13 calendar) with simple
-  /// working layouts. Off: they are left as empty full-screen nodes for the reward screens'
-  /// own builder, which also wires their fields.
-  bool placeholderRewardScreens = true;
+  /// working layouts. Off (the default): the reward screens' own builder (reward_screens.h)
+  /// fills them and wires their fields.
+  bool placeholderRewardScreens = false;
 };
 
 /// Builds the screens under `canvas` and assigns every screen field of `screens`. False with a
