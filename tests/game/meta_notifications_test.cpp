@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "meta_fixture.h"
+#include "platform/services/service_registry.h"
 
 namespace meta_test {
 namespace {
@@ -98,6 +99,21 @@ TEST(Notifications, RemindersAreDroppedWithoutAServiceAndTheHookGoesWithTheCompo
   }
   EXPECT_FALSE(static_cast<bool>(GameManager::scheduleNotification));
   EXPECT_EQ(MyMobileNotifications::instance, nullptr);
+}
+
+TEST(Notifications, TheInstalledServiceServesWhenNoneIsWired) {
+  RecordingNotifications installed;
+  platform::services::ServiceSet set;
+  set.notifications = &installed;
+  platform::services::ScopedServices scope(set);
+  MetaScene game;
+  game.notifier->service = nullptr;
+  game.scene->Begin();
+  EXPECT_EQ(installed.channels.size(), 3u);
+  EXPECT_EQ(installed.clearDisplayedCalls, 1);
+  game.notifier->SetNotification("T", "X", 1.0, "2");
+  EXPECT_EQ(installed.On("2").size(), 1u);
+  EXPECT_TRUE(game.notes.sent.empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
 #include "platform/services/notification_service.h"
+#include "platform/services/service_registry.h"
 
 using Constants::Utility;
 namespace svc = platform::services;
@@ -43,34 +44,41 @@ void MyMobileNotifications::OnCreate() {
   };
 }
 
+svc::NotificationService* MyMobileNotifications::Service() const {
+  return service ? service : svc::Services::Notifications();
+}
+
 void MyMobileNotifications::OnStart() {
   SetNotificationChannel("3", Utility::BALL_TIMER);
   SetNotificationChannel("2", Utility::GIFT_CARDS);
   SetNotificationChannel("1", Utility::DAILY_REWARDS);
-  if (!service) {
+  svc::NotificationService* device = Service();
+  if (!device) {
     engine::Log::Warning("MyMobileNotifications: no notification service; reminders are off");
     return;
   }
-  if (std::optional<svc::NotificationIntent> intent = service->GetLastNotificationIntent())
+  if (std::optional<svc::NotificationIntent> intent = device->GetLastNotificationIntent())
     GameManager::LastActiveNotificationChannelName = intent->channel;
   // Only what the tray shows goes; reminders that have not fired yet stay scheduled.
-  service->CancelAllDisplayedNotifications();
+  device->CancelAllDisplayedNotifications();
 }
 
 void MyMobileNotifications::SetNotificationChannel(std::string_view channelId,
                                                    std::string_view channelName) {
-  if (!service) return;
+  svc::NotificationService* device = Service();
+  if (!device) return;
   svc::NotificationChannel channel;
   channel.id = channelId;
   channel.name = channelName;
   channel.description = kChannelDescription;
   channel.importance = svc::NotificationImportance::Default;
-  service->RegisterNotificationChannel(channel);
+  device->RegisterNotificationChannel(channel);
 }
 
 void MyMobileNotifications::SetNotification(std::string_view title, std::string_view description,
                                             double time, std::string_view channelId) {
-  if (!service) {
+  svc::NotificationService* device = Service();
+  if (!device) {
     engine::Log::Info("MyMobileNotifications: no notification service; reminder \"" +
                       std::string(title) + "\" dropped");
     return;
@@ -84,6 +92,6 @@ void MyMobileNotifications::SetNotification(std::string_view title, std::string_
   // Whole seconds: stamps and the clock count in seconds, and 23.5 hours is exact in them.
   const auto delay = std::chrono::seconds(std::llround(time * 3600.0));
   n.fireTime = engine::Clock::UtcNow() + delay;
-  service->SendNotification(n, std::string(channelId));
+  device->SendNotification(n, std::string(channelId));
   ++scheduled_;
 }

@@ -7,8 +7,9 @@
 ///
 /// One per scene, published in `instance` when created and cleared when destroyed; while it
 /// exists it is also GameManager::scheduleNotification (the ball reminder), cleared with it.
-/// `service` is not owned: it must outlive this component (or be reset first). Without a
-/// service reminders are logged and dropped. Main thread only.
+/// `service` is not owned: it must outlive this component (or be reset first). Left unset, the
+/// service installed in platform::services::Services is used at each call; with neither,
+/// reminders are logged and dropped. Main thread only.
 
 #include <string_view>
 
@@ -25,7 +26,7 @@ class MyMobileNotifications : public engine::Component {
   /// Every channel gets this description and the service's default importance.
   static constexpr std::string_view kChannelDescription = "Reminder notifications";
 
-  /// The device's notification service. Scene wiring; may be swapped only between frames.
+  /// The device's notification service; unset: the installed one. Swap only between frames.
   platform::services::NotificationService* service = nullptr;
 
   ~MyMobileNotifications() override;
@@ -45,5 +46,7 @@ class MyMobileNotifications : public engine::Component {
   void OnStart() override;
 
  private:
+  platform::services::NotificationService* Service() const;
+
   int scheduled_ = 0;
 };
