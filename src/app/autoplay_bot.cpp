@@ -7,6 +7,8 @@
 #include "engine/time.h"
 #include "game/gameplay/camera_follow.h"
 #include "game/gameplay/game_play_manager.h"
+#include "game/gameplay/patrol.h"
+#include "game/gameplay/rotator.h"
 #include "game/gameplay/player.h"
 #include "game/screens/general_functions.h"
 #include "game/state/game_manager.h"
@@ -15,7 +17,7 @@ namespace app {
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kHorizonSteps = 55;    // 1.1 s of flight looked at
+constexpr int kHorizonSteps = 70;    // 1.4 s of flight looked at
 constexpr int kSampleEvery = 2;      // obstacle checks every other step
 constexpr float kSpeedCap = 12.0f;
 constexpr float kWallInner = 4.2f;   // where the ball's centre meets a side wall
@@ -42,8 +44,47 @@ void AutoplayBot::CollectEnemies() {
   for (engine::Component* c : scene_.components()) {
     if (!c || !c->isActiveAndEnabled()) continue;
     auto* col = dynamic_cast<engine::Collider2D*>(c);
-    if (col && !col->isTrigger() && col->gameObject().tag() == "Enemy") enemies_.push_back(col);
+    if (!col || col->isTrigger() || col->gameObject().tag() != "Enemy") continue;
+    engine::GameObject& g = col->gameObject();
+    const engine::Vec3 at = g.transform().position();
+    const Rotator* rot = g.GetComponent<Rotator>();
+    enemies_.push_back({col, {at.x, at.y}, rot ? rot->rotateSpeed : 0.0f, g.GetComponent<Patrol>()});
   }
+}
+
+namespace {
+// Where a patrol stands (relative to its parent) at game time `t`.
+engine::Vec3 PatrolAt(const Patrol& p, double t) {
+  double x = t * 0.5 * p.Speed;
+  double r = std::clamp(x - 2.0 * std::floor(x / 2.0), 0.0, 2.0);
+  float k = static_cast<float>(1.0 - std::fabs(r - 1.0));
+  return p.position1 + (p.position2 - p.position1) * k;
+}
+}  // namespace
+
+bool AutoplayBot::HitsEnemy(engine::Vec2 c, float radius, float ahead) const {
+  const float rr = radius + kMargin;
+  const float d = rr * 0.72f;
+  const engine::Vec2 probes[5] = {c, {c.x + d, c.y + d}, {c.x - d, c.y + d}, {c.x + d, c.y - d},
+                                  {c.x - d, c.y - d}};
+  const double now = engine::Time::time();
+  for (const Enemy& e : enemies_) {
+    // Move the probe into where the obstacle is now: undo its travel and its turn.
+    engine::Vec2 shift{0, 0};
+    if (e.patrol) {
+      engine::Vec3 a = PatrolAt(*e.patrol, now), b = PatrolAt(*e.patrol, now + ahead);
+      shift = {b.x - a.x, b.y - a.y};
+    }
+    const float turn = -e.degreesPerSecond * ahead * engine::kDegToRad;
+    const float cs = std::cos(turn), sn = std::sin(turn);
+    for (const engine::Vec2& q0 : probes) {
+      engine::Vec2 q = q0 - shift - e.pivot;
+      if (q.x * q.x + q.y * q.y > 36.0f) break;  // nothing of it reaches this far
+      engine::Vec2 local{q.x * cs - q.y * sn, q.x * sn + q.y * cs};
+      if (e.collider->OverlapPoint(e.pivot + local)) return true;
+    }
+  }
+  return false;
 }
 
 bool AutoplayBot::WantsTap() {
@@ -84,22 +125,6 @@ bool AutoplayBot::WantsTap() {
   }
 
   CollectEnemies();
-  auto hitsEnemy = [&](engine::Vec2 c) {
-    const float rr = radius + kMargin;
-    const engine::Vec2 probes[9] = {c,
-                                    {c.x + rr, c.y},
-                                    {c.x - rr, c.y},
-                                    {c.x, c.y + rr},
-                                    {c.x, c.y - rr},
-                                    {c.x + rr * 0.7f, c.y + rr * 0.7f},
-                                    {c.x - rr * 0.7f, c.y + rr * 0.7f},
-                                    {c.x + rr * 0.7f, c.y - rr * 0.7f},
-                                    {c.x - rr * 0.7f, c.y - rr * 0.7f}};
-    for (engine::Collider2D* e : enemies_)
-      for (const auto& q : probes)
-        if (e->OverlapPoint(q)) return true;
-    return false;
-  };
 
   // Scores a plan: surviving matters most, then where it crosses the ring's height.
   auto score = [&](const Plan& plan) {
@@ -127,19 +152,23 @@ bool AutoplayBot::WantsTap() {
         }
         p = next;
       }
-      if (s % kSampleEvery == 0 && hitsEnemy(p)) return -1000.0f + s;  // later is better
+      if (s % kSampleEvery == 0 && HitsEnemy(p, radius, (s + 1) * kStep))
+        return -1000.0f + s;  // later is better
     }
     if (!crossed) {
-      // Not there yet: prefer being above the ring and close to its line.
-      best = -std::fabs(p.x - ringX) * 0.5f - (p.y < ringY ? 5.0f : 0.0f) - 0.5f;
+      // Not there yet: prefer being lower, above the ring and close to its line.
+      best = -std::fabs(p.x - ringX) * 0.5f - std::max(0.0f, p.y - ringY) * 0.15f -
+             (p.y < ringY ? 5.0f : 0.0f) - 0.5f;
     }
     if (p.y > pos.y + 4.0f) best -= 2.0f;  // climbing out of the section helps nothing
     return best - (plan.tapAt >= 0 ? 0.05f : 0.0f);
   };
 
-  static constexpr Plan kPlans[] = {{0}, {4}, {8}, {14}, {22}, {32}, {-1}};
+  static constexpr Plan kPlans[] = {{0}, {3}, {6}, {10}, {15}, {21}, {28}, {36}, {-1}};
   float bestScore = -1e9f;
   int bestTap = -1;
+  // A ball held still waits for its first kick: launch it unless that runs into something.
+  if (body->bodyType() != engine::BodyType::Dynamic) return score(Plan{0}) > -500.0f;
   for (const Plan& plan : kPlans) {
     float s = score(plan);
     if (s > bestScore + 1e-4f) {

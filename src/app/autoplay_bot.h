@@ -17,6 +17,7 @@
 namespace engine {
 class Collider2D;
 }
+class Patrol;
 
 namespace app {
 
@@ -40,7 +41,17 @@ class AutoplayBot final : public Bot {
   long long taps_ = 0;
   int cooldown_ = 0;
   int menuDelay_ = 0;
-  std::vector<engine::Collider2D*> enemies_;
+  /// An obstacle near the ball and how it will move: the bot tests where a point will be
+  /// relative to the obstacle, since the obstacle's shape is only known where it is now.
+  struct Enemy {
+    engine::Collider2D* collider;
+    engine::Vec2 pivot;        ///< world position now
+    float degreesPerSecond;    ///< turning about z (Rotator)
+    const ::Patrol* patrol;
+  };
+  bool HitsEnemy(engine::Vec2 centre, float radius, float secondsAhead) const;
+
+  std::vector<Enemy> enemies_;
 };
 
 }  // namespace app
