@@ -19,6 +19,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "platform/null/null_platform.h"
+#include "platform/services/service_overlays.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/sqlite_pref_store.h"
@@ -35,6 +36,7 @@ Runtime::~Runtime() {
   bot_.reset();
   content_.reset();
   engine::Inspector::Clear();
+  engine::SetTextMeasurePlatform(nullptr);
   engine::Audio::SetBackend(nullptr);
   engine::Prefs::Install(nullptr);
   engine::Clock::Install(nullptr);
@@ -136,6 +138,9 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
     *error = why;
     return 2;
   }
+  // The service stand-ins and their overlays; the scene owns them, so they go before the store.
+  platform::services::ServiceOverlays::Build(
+      *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr});
   scene_->Begin();
   bot_ = content_->MakeBot(*scene_);
   autoplay_ = options.autoplay && bot_;

@@ -1,0 +1,72 @@
+#include "platform/services/callback_thread.h"
+
+namespace platform::services {
+
+CallbackThread::CallbackThread(std::string name) : name_(std::move(name)) {
+  thread_ = std::thread([this] { Loop(); });
+  workerId_ = thread_.get_id();
+}
+
+CallbackThread::~CallbackThread() {
+  Stop();
+}
+
+void CallbackThread::Post(Task task) {
+  std::lock_guard lock(mutex_);
+  if (stopping_ || !task) return;
+  held_.push_back(std::move(task));
+}
+
+void CallbackThread::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    if (held_.empty()) return;
+    for (Task& t : held_) released_.push_back(std::move(t));
+    held_.clear();
+  }
+  wake_.notify_one();
+}
+
+void CallbackThread::WaitIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return (released_.empty() && !busy_) || stopping_; });
+}
+
+void CallbackThread::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_ && !thread_.joinable()) return;
+    stopping_ = true;
+    held_.clear();
+    released_.clear();
+  }
+  wake_.notify_all();
+  idle_.notify_all();
+  if (thread_.joinable() && std::this_thread::get_id() != workerId_) thread_.join();
+}
+
+size_t CallbackThread::held() const {
+  std::lock_guard lock(mutex_);
+  return held_.size();
+}
+
+void CallbackThread::Loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !released_.empty(); });
+    if (stopping_) break;
+    Task task = std::move(released_.front());
+    released_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    task();
+    task = nullptr;  // captured copies go here, off the lock
+    lock.lock();
+    busy_ = false;
+    if (released_.empty()) idle_.notify_all();
+  }
+  busy_ = false;
+  idle_.notify_all();
+}
+
+}  // namespace platform::services

@@ -1,0 +1,67 @@
+#include "platform/services/service_settings.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "engine/settings.h"
+
+namespace platform::services {
+
+std::string_view AppVersion() {
+#ifdef HOOPFALL_VERSION
+  return HOOPFALL_VERSION;
+#else
+  return "0.0.0";
+#endif
+}
+
+double SettingNumber(std::string_view key, double fallback, double lo, double hi) {
+  double v = engine::Settings::GetNumber(key, fallback);
+  if (!std::isfinite(v)) v = fallback;
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+
+std::string SettingText(std::string_view key, std::string_view fallback) {
+  std::string v = engine::Settings::GetString(key, fallback);
+  return v.empty() ? std::string(fallback) : v;
+}
+
+bool SettingFlag(std::string_view key, bool fallback) {
+  return engine::Settings::GetBool(key, fallback);
+}
+
+PrimaryAdUnits ReadPrimaryAdUnits() {
+  return {SettingText("ads.banner_unit", defaults::kBannerUnit),
+          SettingText("ads.interstitial_unit", defaults::kInterstitialUnit),
+          SettingText("ads.rewarded_unit", defaults::kRewardedUnit)};
+}
+
+VideoAdPlacements ReadVideoAdPlacements() {
+  return {SettingText("videoads.banner_placement", defaults::kVideoBannerPlacement),
+          SettingText("videoads.interstitial_placement", defaults::kVideoInterstitialPlacement),
+          SettingText("videoads.rewarded_placement", defaults::kVideoRewardedPlacement)};
+}
+
+std::string ReadVideoGameId() {
+  return SettingText("videoads.game_id", defaults::kVideoGameId);
+}
+
+std::string ReadSurveyApiKey() {
+  return SettingText("survey.api_key", defaults::kSurveyApiKey);
+}
+
+bool IsUuidForm(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool hyphenSlot = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphenSlot ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
+      return false;
+  }
+  return true;
+}
+
+std::string ReadStoreLink() {
+  return SettingText("store.link", defaults::kStoreLink);
+}
+
+}  // namespace platform::services
