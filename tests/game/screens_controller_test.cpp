@@ -409,7 +409,8 @@ TEST(ScreensCommands, QuitYesAsksTheProgramToEnd) {
 TEST(ScreensBuild, EveryScreenButtonSitsClearOfTheBannersAndIsBound) {
   ScreensScene fx;
   fx.BeginAndLoad();
-  for (int i = 0; i < 16; ++i) {
+  // The screens laid out by the screens builder (the reward screens 4 and 10 to 13 have theirs).
+  for (int i : {0, 1, 2, 3, 5, 6, 7, 8, 9, 14, 15}) {
     fx.screens->PopUpOnOff(i < 14 ? i : 3);
     if (i >= 14) fx.screens->popUp[i]->SetActive(true);
     fx.Frame();

@@ -48,13 +48,7 @@ inline const engine::UtcTime kNow = *engine::ParseIso8601("2026-12-22T10:00:00Z"
 
 class ScreensScene {
  public:
-  struct Options {
-    /// Build the reward screens' simple layouts (the gift buttons, the day slots, the shop).
-    bool rewardScreens = true;
-  };
-
-  ScreensScene() : ScreensScene(Options{}) {}
-  explicit ScreensScene(Options o) : clock(kNow) {
+  ScreensScene() : clock(kNow) {
     engine::Prefs::Install(&prefs);
     engine::Clock::Install(&clock);
     engine::Audio::SetBackend(&audio);
@@ -66,7 +60,7 @@ class ScreensScene {
     GeneralFunctions::shareSheet = nullptr;
     GeneralFunctions::openUrl = nullptr;
     scene = std::make_unique<engine::Scene>();
-    Build(o);
+    Build();
   }
   ~ScreensScene() {
     scene.reset();
@@ -165,7 +159,7 @@ class ScreensScene {
   std::vector<engine::SpriteHandle> themeSprites, wallSprites, ballSprites;
 
  private:
-  void Build(const Options& o) {
+  void Build() {
     using engine::GameObject;
     GameObject& cam = scene->CreateObject("Main Camera");
     cam.transform().SetPosition({0, 0, -10});
@@ -191,7 +185,6 @@ class ScreensScene {
     setup.ballNames = {"Classic", "Stripes", "Dots"};
     setup.cameraObject = &cam;
     setup.shop = shop;
-    setup.placeholderRewardScreens = o.rewardScreens;
     std::string error;
     if (!content::BuildScreens(*scene, ui, *screens, setup, &error))
       engine::Log::Error("fixture: " + error);

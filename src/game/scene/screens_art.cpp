@@ -230,9 +230,17 @@ void GlyphChevron(Painter& p, const Xf& t, const Paint& k, bool right) {
     Polyline(p, {t(82, 22), t(40, 64), t(82, 106)}, t.L(20), k);
 }
 void GlyphHand(Painter& p, const Xf& t, const Paint& k) {
-  p.FillRoundRect(t(50, 8).x, t(50, 8).y, t.L(26), t.L(70), t.L(13), k);
-  p.FillRoundRect(t(30, 58).x, t(30, 58).y, t.L(72), t.L(62), t.L(22), k);
-  p.FillRoundRect(t(14, 62).x, t(14, 62).y, t.L(26), t.L(40), t.L(13), k);
+  // A fingertip touching the screen: ripples round the tip, the finger, and the hand below
+  // with its folded knuckles and the thumb.
+  Arc(p, t(58, 26), t.L(20), 200, 340, t.L(6), k, 12);
+  Arc(p, t(58, 26), t.L(32), 205, 335, t.L(6), k, 14);
+  p.FillRoundRect(t(48, 20).x, t(48, 20).y, t.L(22), t.L(70), t.L(11), k);
+  p.FillRoundRect(t(70, 52).x, t(70, 52).y, t.L(18), t.L(36), t.L(9), k);
+  p.FillRoundRect(t(86, 58).x, t(86, 58).y, t.L(17), t.L(32), t.L(8), k);
+  p.FillRoundRect(t(101, 64).x, t(101, 64).y, t.L(15), t.L(28), t.L(7), k);
+  p.FillRoundRect(t(40, 70).x, t(40, 70).y, t.L(76), t.L(46), t.L(18), k);
+  p.FillPolygon(std::vector<Vec2>{t(22, 74), t(34, 66), t(52, 92), t(42, 104)}, k);
+  p.FillCircle(t(28, 70), t.L(8), k);
 }
 void GlyphMusic(Painter& p, const Xf& t, const Paint& k) {
   p.FillCircle(t(38, 96), t.L(17), k);

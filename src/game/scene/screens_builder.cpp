@@ -105,6 +105,8 @@ class Kit {
     t.color = color;
     t.bold = bold;
     t.alignment = align;
+    // The text backends wrap lines centred; a label pinned to an edge stays on one line.
+    if (align != TextAlign::Center) t.wrap = false;
     if (IsLabelName(g.name())) g.AddComponent<TextLebelUpdate>();
     return g;
   }
@@ -229,12 +231,12 @@ SpriteHandle Ball(const ScreensSetup& s, size_t i) {
 void Logo(Kit& k, GameObject& s, const ScreensSetup& setup, float y, bool hop) {
   const ScreensArt& a = k.art();
   k.Picture(&s, "LogoHoopBack", At(540, y), {330, 110}, a.hoopBack);
-  GameObject& ball = k.Picture(&s, "LogoBall", At(540, y - 110), {170, 170}, Ball(setup, 0));
+  GameObject& ball = k.Picture(&s, "LogoBall", At(540, y - 60), {170, 170}, Ball(setup, 0));
   if (hop) {
     auto& anim = ball.AddComponent<engine::Animator>();
     anim.AddClip(Loop("Hop", 1.0f, {Track(engine::TrackProperty::PositionY,
                                           {{0, 0, engine::Ease::Out},
-                                           {0.5f, -110, engine::Ease::In},
+                                           {0.5f, -140, engine::Ease::In},
                                            {1.0f, 0}})}));
     anim.defaultClip = "Hop";
   }
@@ -306,8 +308,8 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
           TextAlign::Left);
 
   Logo(k, s, setup, 640, false);
-  k.Picture(&s, "BestIcon", At(450, 1000), {56, 56}, a.trophy, C::kGoldText);
-  k.Label(&s, "BestCaption", At(560, 1000), {200, 60}, "BEST", 48, C::kGoldText, true,
+  k.Picture(&s, "BestIcon", At(462, 1000), {56, 56}, a.trophy, C::kGoldText);
+  k.Label(&s, "BestCaption", At(600, 1000), {200, 60}, "BEST", 48, C::kGoldText, true,
           TextAlign::Left);
   k.Label(&s, std::string(U::HIGHSCORE_TEXT), At(540, 1075), {600, 100}, "0", 84);
 
@@ -382,11 +384,12 @@ void GameOverScreen(Kit& k, GameObject& s) {
   GameObject& panel = k.Panel(&s, "Panel", At(540, 965), {960, 1570});
   auto at = [](float x, float y) { return Vec2{x - 540, y - 965}; };
 
-  // The best-score celebration: rays turning behind the score.
+  // The best-score celebration: rays turning behind the score and a "NEW BEST!" ribbon. The
+  // burst object itself stays still so the ribbon does not turn with the rays.
   GameObject& burst = k.Node(&panel, "StartBurst", at(540, 520), {620, 620});
-  k.Image(burst, a.rays);
+  GameObject& rays = k.Picture(&burst, "Rays", {0, 0}, {620, 620}, a.rays);
   k.Picture(&burst, "Glow", {0, 0}, {420, 420}, a.glow);
-  auto& spin = burst.AddComponent<engine::Animator>();
+  auto& spin = rays.AddComponent<engine::Animator>();
   spin.AddClip(Loop("Turn", 8.0f, {Track(engine::TrackProperty::RotationZ, {{0, 0}, {8, -360}})}));
   spin.defaultClip = "Turn";
   burst.SetActive(false);
@@ -395,32 +398,35 @@ void GameOverScreen(Kit& k, GameObject& s) {
   k.Label(&panel, "Title", at(540, 290), {860, 120}, "GAME OVER", 96);
   k.Label(&panel, "ScoreCaption", at(540, 400), {400, 56}, "SCORE", 44, C::kSoftText);
   k.Label(&panel, std::string(U::SCORE_TEXT), at(540, 505), {600, 170}, "0", 150);
+  GameObject& ribbon = k.Node(&burst, "NewBest", {0, 125}, {420, 86});
+  k.Image(ribbon, UiButton(420, 86, C::kRed));
+  k.Picture(&ribbon, "StarL", {-160, -4}, {50, 50}, a.star, C::kGoldText);
+  k.Label(&ribbon, "Caption", {0, -5}, {300, 70}, "NEW BEST!", 50).GetComponent<engine::UIText>()
+      ->wrap = false;
+  k.Picture(&ribbon, "StarR", {160, -4}, {50, 50}, a.star, C::kGoldText);
 
-  GameObject& badge = k.Node(&panel, "BestScore", at(540, 640), {440, 96});
-  k.Image(badge, UiButton(440, 96, C::kGold));
-  k.Picture(&badge, "StarL", {-170, -4}, {56, 56}, a.star, C::kInk);
-  k.Label(&badge, "Caption", {0, -5}, {280, 80}, "NEW BEST!", 52, C::kInk);
-  k.Picture(&badge, "StarR", {170, -4}, {56, 56}, a.star, C::kInk);
+  // The best-score badge: always shows the best; it pulses while a new best is celebrated.
+  GameObject& badge = k.Node(&panel, "BestScore", at(310, 790), {380, 120});
+  k.Image(badge, UiButton(380, 120, C::kGold));
+  k.Picture(&badge, "Icon", {-130, -5}, {64, 64}, a.trophy, C::kInk);
+  k.Label(&badge, "BestCaption", {-10, -28}, {150, 44}, "BEST", 40, C::kInk);
+  k.Label(&badge, std::string(U::HIGHSCORE_TEXT), {-10, 18}, {150, 60}, "0", 56, C::kInk);
   auto& pulse = badge.AddComponent<engine::Animator>();
   pulse.AddClip(Loop("Pulse", 0.8f,
                      {Track(engine::TrackProperty::Scale, {{0, 1, engine::Ease::InOut},
-                                                           {0.4f, 1.12f, engine::Ease::InOut},
+                                                           {0.4f, 1.1f, engine::Ease::InOut},
                                                            {0.8f, 1}}),
-                      Track(engine::TrackProperty::RotationZ, {{0, -4, engine::Ease::InOut},
-                                                               {0.4f, 4, engine::Ease::InOut},
-                                                               {0.8f, -4}})}));
+                      Track(engine::TrackProperty::RotationZ, {{0, -3, engine::Ease::InOut},
+                                                               {0.4f, 3, engine::Ease::InOut},
+                                                               {0.8f, -3}})}));
   pulse.defaultClip = "Pulse";
   pulse.SetEnabled(false);
   gf.bestScoreObject = &badge;
 
-  k.Picture(&panel, "BestIcon", at(250, 765), {50, 50}, a.trophy, C::kGoldText);
-  k.Label(&panel, "BestCaption", at(350, 765), {170, 56}, "BEST", 44, C::kGoldText, true,
-          TextAlign::Left);
-  k.Label(&panel, std::string(U::HIGHSCORE_TEXT), at(330, 832), {320, 84}, "0", 70);
-  k.Picture(&panel, "CoinIcon", at(660, 765), {50, 50}, a.coin);
-  k.Label(&panel, "CoinsCaption", at(760, 765), {190, 56}, "COINS", 44, C::kGoldText, true,
-          TextAlign::Left);
-  k.Label(&panel, std::string(U::COINS_TEXT), at(750, 832), {320, 84}, "0", 70);
+  GameObject& coins = k.Pill(&panel, "CoinsPill", at(770, 790), {380, 120});
+  k.Picture(&coins, "Icon", {-130, 0}, {64, 64}, a.coin);
+  k.Label(&coins, "CoinsCaption", {-10, -28}, {150, 44}, "COINS", 40, C::kGoldText);
+  k.Label(&coins, std::string(U::COINS_TEXT), {-10, 18}, {150, 60}, "0", 56);
 
   k.Label(&panel, "ContinueCaption", at(540, 935), {800, 56}, "CONTINUE THIS RUN?", 44,
           C::kSoftText);
@@ -443,64 +449,6 @@ void GameOverScreen(Kit& k, GameObject& s) {
 
   k.Button(&panel, U::RESTART_BUTTON, "RESTART", at(540, 1410), {640, 160}, C::kGreen, a.restart);
   k.Button(&panel, U::HOME_BUTTON, "HOME", at(540, 1595), {460, 124}, C::kBlue, a.home, {}, 50);
-}
-
-// ---- 4: the shop ------------------------------------------------------------------------------
-
-void ShopScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
-  const ScreensArt& a = k.art();
-  k.Label(&s, "Title", At(430, 250), {620, 110}, "BALL SHOP", 88, C::kText, true, TextAlign::Left);
-  GameObject& wallet = k.Pill(&s, "WalletPill", At(860, 250), {340, 100});
-  k.Picture(&wallet, "CoinIcon", {-118, 0}, {80, 80}, a.coin);
-  k.Label(&wallet, std::string(U::COINSTEXT_INAPP), {40, -2}, {220, 90}, "100", 58, C::kText, true,
-          TextAlign::Left);
-
-  GameObject& stage = k.Panel(&s, "Stage", At(540, 720), {960, 620});
-  GameObject& preview = k.Picture(&stage, "BallPreview", {0, -40}, {380, 380}, Ball(setup, 0));
-  GameObject& name = k.Label(&stage, "BallName", {0, 200}, {600, 70}, "", 54);
-  GameObject& page = k.Label(&stage, "BallPage", {0, 262}, {300, 50}, "", 40, C::kSoftText, false);
-  k.Button(&stage, U::PREVIOUS, "", {-390, -40}, {130, 160}, C::kSlate, a.arrowLeft,
-           Kit::ShopCommand(U::PREVIOUS));
-  k.Button(&stage, U::NEXT, "", {390, -40}, {130, 160}, C::kSlate, a.arrowRight,
-           Kit::ShopCommand(U::NEXT));
-
-  GameObject& price = k.Pill(&s, "PricePill", At(540, 1110), {420, 100});
-  k.Picture(&price, "CoinIcon", {-140, 0}, {76, 76}, a.coin);
-  k.Label(&price, std::string(U::BALL_PRICE_TEXT), {30, -2}, {260, 90}, "Free", 58);
-
-  // The control sets: 0 while the ball is locked, 1 owned, 2 in use; 3 the ad unlock, pressable
-  // only while the ball is locked.
-  GameObject& lockedSet = k.Node(&s, "LockedSet", {0, 0}, {0, 0});
-  k.Button(&lockedSet, U::BUY, "BUY", At(540, 1260), {520, 150}, C::kGreen, a.cart,
-           Kit::ShopCommand(U::BUY));
-  GameObject& use = k.Button(&s, U::USE, "USE", At(540, 1260), {520, 150}, C::kBlue, a.check,
-                             Kit::ShopCommand(U::USE));
-  GameObject& inUse = k.Pill(&s, "InUse", At(540, 1260), {520, 130});
-  k.Picture(&inUse, "Icon", {-150, 0}, {70, 70}, a.check);
-  k.Label(&inUse, "Caption", {40, -2}, {320, 90}, "IN USE", 56);
-  GameObject& unlock = k.Node(&s, "AdUnlock", At(540, 1440), {960, 150});
-  GameObject& ad = k.Button(&unlock, U::AD_BUTTON, "", {-120, 0}, {560, 140}, C::kOrange, {},
-                            Kit::ShopCommand(U::AD_BUTTON));
-  k.Picture(&ad, "Icon", {-210, -4}, {80, 80}, a.video);
-  k.Label(&ad, "Caption", {-30, -4}, {260, 80}, "UNLOCK", 52);
-  GameObject& adCount =
-      k.Label(&ad, std::string(U::AD_LEFT_COUNT_TEXT), {190, -4}, {120, 80}, "0", 56);
-  // The survey unlock is part of the locked set: it goes away with it.
-  k.Button(&lockedSet, U::OPINA_BUTTON, "", At(840, 1440), {220, 140}, C::kPurple, a.survey,
-           Kit::ShopCommand(U::OPINA_BUTTON));
-  GameObject& timer = k.Label(&s, "BallGiftTimer", At(540, 1565), {700, 60}, "", 44, C::kGoldText);
-  k.Button(&s, U::HOME_BUTTON, "BACK", At(540, 1690), {440, 120}, C::kBlue, a.home, {}, 50);
-
-  if (InAppPurchase* shop = setup.shop) {
-    shop->buttons = {&lockedSet, &use, &inUse, &ad};
-    shop->adCountText = adCount.GetComponent<engine::UIText>();
-    shop->adCountColor = {C::kText, Color{1, 1, 1, 0.5f}};
-    shop->lockingTimerObj = &timer;
-    shop->ballPreview = preview.GetComponent<engine::UIImage>();
-    shop->ballNameText = name.GetComponent<engine::UIText>();
-    shop->pageText = page.GetComponent<engine::UIText>();
-    shop->ballNames = setup.ballNames;
-  }
 }
 
 // ---- 5 to 9 -----------------------------------------------------------------------------------
@@ -530,8 +478,8 @@ void HowToPlayScreen(Kit& k, GameObject& s) {
     const float y = -390 + i * 210.0f;
     k.Picture(&panel, "StepIcon" + std::to_string(i), {-340, y}, {120, 120}, steps[i].icon,
               steps[i].tint);
-    k.Label(&panel, "StepText" + std::to_string(i), {70, y}, {640, 180}, steps[i].text, 44,
-            C::kSoftText, false, TextAlign::Left);
+    k.Label(&panel, "StepText" + std::to_string(i), {80, y}, {620, 180}, steps[i].text, 44,
+            C::kSoftText, false);
   }
   k.Button(&panel, U::HOME_BUTTON, "GOT IT", {0, 530}, {480, 140}, C::kGreen, a.check);
 }
@@ -601,113 +549,6 @@ void NotEnoughCoinsScreen(Kit& k, GameObject& s) {
   k.Label(&panel, "Text", {0, 70}, {760, 110},
           "Pick up coins in your runs, or unlock this ball with videos.", 44, C::kSoftText, false);
   k.Button(&panel, U::SHOP_BUTTON, "BACK TO SHOP", {0, 250}, {600, 150}, C::kBlue, a.cart);
-}
-
-// ---- 10 to 13: gifts and the calendar ----------------------------------------------------------
-
-void GiftScreen(Kit& k, GameObject& s) {
-  const ScreensArt& a = k.art();
-  GeneralFunctions& gf = k.gf();
-  GameObject& panel = k.Dialog(s, "DAILY GIFT", {540, 950}, {940, 1440});
-  k.Label(&panel, "Text", {0, -500}, {800, 60}, "One free gift a day. Pick one!", 46,
-          C::kSoftText, false);
-  struct Choice {
-    std::string_view command;
-    const char* caption;
-    const std::array<SpriteHandle, 2>* faces;
-    GameObject** field;
-    std::array<SpriteHandle, 2>* sprites;
-    float x;
-  };
-  Choice choices[] = {
-      {U::SPIN_THE_WHEEL_BUTTON, "SPIN", &a.wheelFace, &gf.spinTheWheelButton,
-       &gf.spinTheWheelButtonSprite, -215},
-      {U::SCRATCH_CARD_BUTTON, "SCRATCH", &a.cardFace, &gf.scratchCardButton,
-       &gf.scratchCardButtonSprite, 215},
-  };
-  for (const Choice& c : choices) {
-    GameObject& b = k.RawButton(&panel, c.command, {c.x, -200}, {390, 470},
-                                UiButton(390, 470, C::kPanelTop), Kit::Command(c.command));
-    // The face is the button's first child: the gift availability sets its look.
-    k.Picture(&b, "Face", {0, -50}, {320, 320}, (*c.faces)[1]);
-    k.Label(&b, "Caption", {0, 160}, {360, 80}, c.caption, 56);
-    *c.field = &b;
-    *c.sprites = *c.faces;
-  }
-  k.Label(&panel, "NextGiftCaption", {0, 90}, {800, 56}, "NEXT GIFT IN", 42, C::kSoftText);
-  k.Label(&panel, std::string(U::LOCKING_TIMER_GIFT), {0, 150}, {600, 70}, "", 56, C::kGoldText);
-  k.Label(&panel, "MoreCaption", {0, 250}, {800, 56}, "WANT MORE GIFTS?", 42, C::kSoftText);
-  GameObject& more = k.Button(&panel, U::PLAY_MORE_BUTTON, "WATCH AD", {-150, 360}, {480, 140},
-                              C::kOrange, a.video, {}, 50);
-  (void)more;
-  k.Button(&panel, U::PLAY_Opina_BUTTON, "SURVEY", {270, 360}, {300, 140}, C::kPurple, a.survey,
-           {}, 46);
-  k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 560}, {440, 124}, C::kBlue, a.home, {}, 50);
-}
-
-void WheelScreen(Kit& k, GameObject& s) {
-  const ScreensArt& a = k.art();
-  GameObject& panel = k.Dialog(s, "SPIN THE WHEEL", {540, 950}, {940, 1440});
-  GameObject& disc = k.Picture(&panel, "Disc", {0, -100}, {700, 700}, a.wheel);
-  (void)disc;
-  k.Picture(&panel, "Pointer", {0, -470}, {90, 110}, a.arrowRight, C::kGoldText)
-      .transform()
-      .SetLocalRotation(engine::Quat::AxisAngle({0, 0, 1}, -90));
-  k.Button(&panel, U::GIFT_BUTTON, "BACK", {0, 560}, {440, 124}, C::kBlue, a.arrowLeft, {}, 50);
-}
-
-void ScratchScreen(Kit& k, GameObject& s) {
-  const ScreensArt& a = k.art();
-  GeneralFunctions& gf = k.gf();
-  GameObject& panel = k.Dialog(s, "SCRATCH CARD", {540, 950}, {940, 1440});
-  GameObject& card = k.Picture(&panel, "Card", {0, -100}, {800, 533}, a.card);
-  const SpriteHandle prizes[3] = {a.coinStack, a.bigHeart, {}};
-  const char* names[3] = {"PrizeCoins", "PrizeLife", "PrizeBall"};
-  for (int i = 0; i < 3; ++i) {
-    GameObject& p = k.Picture(&card, names[i], {0, 0}, {260, 260}, prizes[i]);
-    p.SetActive(false);
-    gf.RandomScratchCardRewardObj.push_back(&p);
-  }
-  k.Picture(&card, "Cover", {0, 0}, {660, 400}, a.cardCover);
-  k.Label(&panel, "Text", {0, 280}, {800, 60}, "Scratch the card to win a prize!", 46,
-          C::kSoftText, false);
-  k.Button(&panel, U::GIFT_BUTTON, "BACK", {0, 560}, {440, 124}, C::kBlue, a.arrowLeft, {}, 50);
-}
-
-void DailyBonusScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
-  const ScreensArt& a = k.art();
-  GeneralFunctions& gf = k.gf();
-  GameObject& panel = k.Dialog(s, "DAILY BONUS", {540, 950}, {960, 1460});
-  k.Label(&panel, "NextCaption", {0, -560}, {800, 56}, "NEXT REWARD IN", 42, C::kSoftText);
-  k.Label(&panel, std::string(U::LOCKING_TIMER_DAILY_BONUS), {0, -500}, {600, 70}, "", 56,
-          C::kGoldText);
-  struct Day {
-    SpriteHandle icon;
-    const char* amount;
-  };
-  const Day days[7] = {{a.coin, "100"}, {a.coin, "200"}, {a.heart, "1 LIFE"}, {a.coin, "300"},
-                       {a.coin, "400"}, {a.heart, "2 LIVES"}, {Ball(setup, 1), "BALL 24 H"}};
-  gf.bonusButtonStatusSprite = a.daySlot;
-  for (int n = 0; n < 7; ++n) {
-    const bool last = n == 6;
-    const Vec2 pos = last ? Vec2{0, 380} : Vec2{-290.0f + (n % 3) * 290.0f, -300.0f + (n / 3) * 310.0f};
-    const Vec2 size = last ? Vec2{540, 280} : Vec2{250, 280};
-    GameObject& slot = k.RawButton(&panel, "DailyReward" + std::to_string(n), pos, size,
-                                   last ? UiButton(540, 280, C::kPurple) : a.daySlot[0],
-                                   [n] {
-                                     if (GeneralFunctions::instance)
-                                       GeneralFunctions::instance->DailyRewardDayButtonClick(n);
-                                   });
-    k.Label(&slot, "Day", {0, -98}, {220, 56}, "DAY " + std::to_string(n + 1), 44);
-    GameObject& icon = k.Picture(&slot, last ? std::string(U::BALL_ICON) : "Icon", {0, -5},
-                                 {110, 110}, days[n].icon);
-    (void)icon;
-    k.Label(&slot, "Amount", {0, 88}, {size.x - 20, 56}, days[n].amount, 42, C::kGoldText);
-    GameObject& locked = k.Picture(&slot, "Locked", {0, 0}, size, a.slotLocked);
-    locked.GetComponent<engine::UIImage>()->preserveAspect = false;
-    gf.DailyBonusObjs.push_back(&slot);
-  }
-  k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 610}, {440, 124}, C::kBlue, a.home, {}, 50);
 }
 
 // ---- 14, 15: the overlays ------------------------------------------------------------------------
@@ -783,18 +624,11 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
   HomeScreen(k, *pop[1], setup);
   PauseScreen(k, *pop[2]);
   GameOverScreen(k, *pop[3]);
-  if (setup.placeholderRewardScreens) ShopScreen(k, *pop[4], setup);
   QuitScreen(k, *pop[5]);
   HowToPlayScreen(k, *pop[6]);
   SettingsScreen(k, *pop[7]);
   LoadingScreen(k, *pop[8], setup);
   NotEnoughCoinsScreen(k, *pop[9]);
-  if (setup.placeholderRewardScreens) {
-    GiftScreen(k, *pop[10]);
-    WheelScreen(k, *pop[11]);
-    ScratchScreen(k, *pop[12]);
-    DailyBonusScreen(k, *pop[13], setup);
-  }
   NoticeOverlay(k, *pop[14], "NO VIDEO", "No video is available right now. Try again later.",
                 U::BACK_BUTTON, Kit::Command(U::BACK_BUTTON));
   // No command hides the survey notice; its own button does, as the screen's event would.
@@ -802,7 +636,8 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
   NoticeOverlay(k, *pop[15], "NO SURVEY", "No survey is available right now. Try again later.",
                 "SurveyNoticeOk", [surveyNotice] { surveyNotice->SetActive(false); });
   Congratulation(k, canvas, setup);
-  if (!setup.placeholderRewardScreens) BuildRewardScreens(scene, screens, setup);
+  // The shop, the gifts, the wheel, the card and the calendar have their own builder.
+  BuildRewardScreens(scene, screens, setup);
 
   if (GameObject* cam = setup.cameraObject) {
     if (!cam->GetComponent<CameraShake>()) cam->AddComponent<CameraShake>();

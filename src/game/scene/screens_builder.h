@@ -3,7 +3,8 @@
 /// background behind the loading, home and shop screens, the 16 popups in GeneralFunctions'
 /// order (0 play HUD, 1 home, 2 pause, 3 game over, 4 shop, 5 quit, 6 how to play, 7 settings,
 /// 8 loading, 9 not enough coins, 10 gifts, 11 spin the wheel, 12 scratch card, 13 daily bonus,
-/// 14 no video, 15 no survey) and the congratulation panel on top. Every button carries its
+/// 14 no video, 15 no survey) and the congratulation panel on top; the reward screens (4 and
+/// 10 to 13) are filled by their own builder (reward_screens.h), called from here. Every button carries its
 /// command key (UIButton::command) and hands it to GeneralFunctions::instance->ButtonClick when
 /// clicked; the shop's keys go to InAppPurchase::instance->ButtonClick, the day slots
 /// ("DailyReward0" … "DailyReward6") to DailyRewardDayButtonClick. Labels carry the object names
@@ -45,10 +46,6 @@ struct ScreensSetup {
   float orthographicSize = 8.0f;
   /// The shop; its screen fields are filled in when set.
   InAppPurchase* shop = nullptr;
-  /// Fill the reward screens (4 shop, 10 gifts, 11 wheel, 12 card, 13 calendar) with simple
-  /// working layouts. Off (the default): the reward screens' own builder (reward_screens.h)
-  /// fills them and wires their fields.
-  bool placeholderRewardScreens = false;
 };
 
 /// Builds the screens under `canvas` and assigns every screen field of `screens`. False with a
