@@ -186,6 +186,7 @@ int InAppPurchase::GetActiveBallInUse() const {
 
 void InAppPurchase::GiftCountdown(int ball) {
   const std::optional<std::string> stamp = GameManager::GetUnlockedBallTimer(ball);
+  SetActiveIf(giftTimerIcon, stamp.has_value());
   if (!stamp) {
     if (lockingTimer) lockingTimer->SetText("");
     return;

@@ -56,6 +56,8 @@ class InAppPurchase : public engine::Component {
   std::vector<std::string> ballNames;
   /// "n / count" of the shown ball.
   engine::UIText* pageText = nullptr;
+  /// Shown beside the countdown while the shown ball's gift runs.
+  engine::GameObject* giftTimerIcon = nullptr;
 
   ~InAppPurchase() override;
 

@@ -85,6 +85,7 @@ const SegmentLook kSegmentLooks[SpinTheWheel::kSegments] = {
 struct RewardArt {
   SpriteHandle wheelDisc, wheelRim, wheelPointer, wheelHub;
   SpriteHandle cardCoating, scratchMark, cardBack;
+  SpriteHandle slotClaimed;
 };
 
 SpriteHandle Find(const std::string& name) { return engine::Textures::Find(name); }
@@ -213,6 +214,27 @@ SpriteHandle DrawCardBack(float size) {
   return p.Commit("reward.card.back");
 }
 
+/// A claimed day slot: the open slot's shape in muted tones with a check badge in its
+/// bottom-right corner, clear of the slot's picture and texts (the picture stays readable, the check says "claimed"
+/// without relying on the tone).
+SpriteHandle DrawClaimedSlot() {
+  if (SpriteHandle h = Find("reward.slot.claimed")) return h;
+  const int w = 250, h = 280;
+  Painter p(w, h);
+  p.FillRoundRect(0, 6, w, h - 6, 34, Color::RGB(0x181d2a));
+  p.FillRoundRect(0, 0, w, h - 8, 34,
+                  Paint::Linear({0, 0}, Color::RGB(0x3b4660), {0, float(h)}, Color::RGB(0x262e40)));
+  p.StrokeRoundRect(4, 4, w - 8, h - 16, 30, 5, Color{1, 1, 1, 0.18f});
+  const Vec2 c{w - 34.0f, h - 48.0f};
+  p.SetShadow({0, 3}, 4, kBlack.WithAlpha(0.4f));
+  p.FillCircle(c, 24, C::kGreen);
+  p.ClearShadow();
+  p.StrokeCircle(c, 24, 3.5f, kWhite);
+  p.DrawLine({c.x - 11, c.y + 1}, {c.x - 3, c.y + 9}, 6, kWhite);
+  p.DrawLine({c.x - 3, c.y + 9}, {c.x + 11, c.y - 8}, 6, kWhite);
+  return p.Commit("reward.slot.claimed");
+}
+
 RewardArt DrawRewardArt() {
   RewardArt a;
   a.wheelDisc = DrawWheelDisc(780);
@@ -222,6 +244,7 @@ RewardArt DrawRewardArt() {
   a.cardCoating = DrawCardCoating(680);
   a.scratchMark = DrawScratchMark();
   a.cardBack = DrawCardBack(700);
+  a.slotClaimed = DrawClaimedSlot();
   return a;
 }
 
@@ -266,6 +289,8 @@ class Kit {
     t.color = color;
     t.bold = bold;
     t.alignment = align;
+    // Wrapped lines are centred; a text aligned to one side stays on one line.
+    t.wrap = align == engine::TextAlign::Center;
     if (live) g.AddComponent<TextLebelUpdate>();
     return t;
   }
@@ -297,17 +322,24 @@ class Kit {
     b.onClick = std::move(click);
     const Color ink = color == C::kGold ? C::kInk : C::kText;
     const float lift = -size.y * 0.035f;  // the face's lip sits below its centre
-    const float iconSize = std::min(size.y * 0.56f, 100.0f);
+    const float iconSize = std::min(size.y * 0.52f, 96.0f);
     const bool hasText = !caption.empty();
+    if (!hasText) {
+      if (icon) Picture(&g, "Icon", {0, lift}, {iconSize, iconSize}, icon, ink);
+      return g;
+    }
+    // The caption is centred in the room right of the icon and shrinks until it fits there.
+    const float margin = size.y * 0.22f;
+    float left = -size.x * 0.5f + margin;
     if (icon) {
-      const float x = hasText ? -size.x * 0.5f + size.y * 0.58f : 0;
-      Picture(&g, "Icon", {x, lift}, {iconSize, iconSize}, icon, ink);
+      Picture(&g, "Icon", {left + iconSize * 0.5f, lift}, {iconSize, iconSize}, icon, ink);
+      left += iconSize + size.y * 0.12f;
     }
-    if (hasText) {
-      const float shift = icon ? size.y * 0.32f : 0;
-      Label(&g, "Caption", {shift, lift}, {size.x - 2 * shift - 24, size.y}, caption,
-            std::min(size.y * 0.38f, 60.0f), ink);
-    }
+    const float right = size.x * 0.5f - margin;
+    float font = std::min(size.y * 0.38f, 60.0f);
+    while (font > 24 && engine::MeasureText(caption, font, true) > right - left) font -= 2;
+    Label(&g, "Caption", {(left + right) * 0.5f, lift}, {right - left + 8, size.y}, caption, font,
+          ink);
     return g;
   }
 
@@ -379,10 +411,15 @@ void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   k.ShopButton(&show, U::NEXT, "", {375, ballAt.y}, {150, 150}, C::kBlue, a.arrowRight);
   refs.ballNameText = &k.Label(&show, "BallName", {0, 120}, {760, 90}, "", 72, C::kText);
   refs.pageText = &k.Label(&show, "BallPage", {0, 190}, {400, 56}, "", 38, C::kSoftText, false);
-  engine::UIText& timer = k.Label(&show, "LockingTimer", {0, 258}, {600, 70}, "", 52, C::kGoldText);
+  engine::UIText& timer =
+      k.Label(&show, "LockingTimer", {30, 258}, {420, 70}, "", 52, C::kGoldText);
   refs.lockingTimerObj = &timer.gameObject();
-  k.Picture(&show, "PriceCoin", {-100, 345}, {80, 80}, a.coin);
-  k.Label(&show, std::string(U::BALL_PRICE_TEXT), {45, 345}, {260, 90}, "Free", 72, C::kGoldText,
+  GameObject& giftIcon = k.Picture(&show, "GiftTimerIcon", {-170, 256}, {64, 64}, a.gift,
+                                   C::kGoldText);
+  giftIcon.SetActive(false);
+  refs.giftTimerIcon = &giftIcon;
+  k.Picture(&show, "PriceCoin", {-90, 345}, {80, 80}, a.coin);
+  k.Label(&show, std::string(U::BALL_PRICE_TEXT), {95, 345}, {270, 90}, "Free", 72, C::kGoldText,
           true, true, engine::TextAlign::Left);
 
   // Entry 0: the locked ball's controls, with a padlock on the ball.
@@ -420,7 +457,7 @@ void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
 
 void GiftScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   const ScreensArt& a = k.art();
-  k.Backdrop(s, refs, "DAILY GIFT", "One free gift a day: spin the wheel or scratch a card");
+  k.Backdrop(s, refs, "DAILY GIFT", "One free gift every day - pick one");
   k.Picture(&s, "Rays", At(540, 600), {520, 520}, a.rays, kWhite.WithAlpha(0.6f));
   k.Picture(&s, "GiftBox", At(540, 600), {250, 250}, a.gift, C::kGoldText);
 
@@ -435,7 +472,7 @@ void GiftScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
     // The first child carries the look the gift availability sets.
     GameObject& face = k.Node(&g, "Face", {0, -50}, {340, 340});
     k.Image(face, faces[1]).preserveAspect = true;
-    k.Label(&g, "Caption", {0, 180}, {420, 80}, caption, 46, C::kText);
+    k.Label(&g, "Caption", {0, 180}, {420, 80}, caption, 42, C::kText);
     return &g;
   };
   refs.spinTheWheelButton = giftButton(U::SPIN_THE_WHEEL_BUTTON, "SPIN THE WHEEL", 290, a.wheelFace);
@@ -550,6 +587,8 @@ void CardScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   scratch.ScratchObj = &mark;
   scratch.shownScale = 1.0f;
 
+  k.Label(&s, "Hint", At(540, 1430), {960, 110}, "Rub with your finger, then lift it to see what you won",
+          40, C::kSoftText, false);
   k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1770), {440, 130}, C::kSlate, a.arrowLeft);
 }
 
@@ -586,7 +625,7 @@ void DailyBonusScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
     k.Image(lock, a.slotLocked);
     refs.dailyBonusObjs.push_back(&slot);
   }
-  refs.bonusButtonStatusSprite = a.daySlot;
+  refs.bonusButtonStatusSprite = {a.daySlot[0], k.reward().slotClaimed};
   k.Label(&s, std::string(U::LOCKING_TIMER_DAILY_BONUS), At(540, 1330), {600, 80}, "", 60,
           C::kGoldText, true, true);
   k.Label(&s, "Hint", At(540, 1450), {960, 110},
@@ -632,6 +671,7 @@ void WireRewardScreens(const RewardScreenRefs& refs, GeneralFunctions& screens,
   shop->ballNameText = refs.ballNameText;
   shop->pageText = refs.pageText;
   shop->ballNames = refs.ballNames;
+  shop->giftTimerIcon = refs.giftTimerIcon;
 }
 
 void BuildRewardScreens(engine::Scene& scene, GeneralFunctions& screens,

@@ -47,6 +47,7 @@ struct RewardScreenRefs {
   engine::UIImage* ballPreview = nullptr;
   engine::UIText* ballNameText = nullptr;
   engine::UIText* pageText = nullptr;
+  engine::GameObject* giftTimerIcon = nullptr;
   std::vector<std::string> ballNames;
 
   // Gift screen (GeneralFunctions fields).
