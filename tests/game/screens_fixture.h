@@ -57,8 +57,6 @@ class ScreensScene {
     engine::Log::ClearCaptured();
     GameManager::ResetSession();
     SoundManager::vibrate = nullptr;
-    GeneralFunctions::shareSheet = nullptr;
-    GeneralFunctions::openUrl = nullptr;
     scene = std::make_unique<engine::Scene>();
     Build();
   }
@@ -67,8 +65,6 @@ class ScreensScene {
     engine::Time::SetTimeScale(1.0f);
     GameManager::ResetSession();
     SoundManager::vibrate = nullptr;
-    GeneralFunctions::shareSheet = nullptr;
-    GeneralFunctions::openUrl = nullptr;
     engine::Audio::SetBackend(nullptr);
     engine::Clock::Install(nullptr);
     engine::Prefs::Install(nullptr);

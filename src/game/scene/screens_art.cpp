@@ -304,11 +304,11 @@ void DrawCoin(Painter& p, Vec2 c, float r) {
   const Color gold = C::kGold;
   p.FillCircle(c, r, Darker(gold, 0.38f));
   p.FillCircle({c.x, c.y - r * 0.04f}, r * 0.94f,
-               Paint::Radial({c.x - r * 0.3f, c.y - r * 0.35f}, r * 1.4f, Lighter(gold, 0.5f),
-                             Darker(gold, 0.08f)));
-  p.StrokeCircle(c, r * 0.74f, r * 0.07f, Darker(gold, 0.32f));
-  p.FillStar({c.x, c.y + r * 0.03f}, r * 0.5f, r * 0.22f, 5, 0, Darker(gold, 0.3f));
-  p.FillStar({c.x, c.y - r * 0.02f}, r * 0.46f, r * 0.2f, 5, 0, Lighter(gold, 0.4f));
+               Paint::Radial({c.x - r * 0.3f, c.y - r * 0.35f}, r * 1.4f, Lighter(gold, 0.45f),
+                             gold));
+  p.StrokeCircle(c, r * 0.76f, r * 0.06f, Darker(gold, 0.25f));
+  // One plain star: at icon sizes shading inside it reads as a face.
+  p.FillStar({c.x, c.y + r * 0.02f}, r * 0.48f, r * 0.24f, 5, 0, Darker(gold, 0.22f));
 }
 
 void DrawHeart(Painter& p, Vec2 c, float size) {
@@ -567,6 +567,19 @@ ScreensArt Draw() {
       const float y = top + (bottom - top) * k / 3.0f;
       p.DrawLine({xAt(0, y), y}, {xAt(1, y), y}, 3, Color{1, 1, 1, 0.75f});
     }
+  });
+  a.hoopIcon = named("hoopicon", 128, 128, [](Painter& p) {
+    DrawHoop(p, {64, 62}, 48, 13, 8, false);
+    p.FillCircle({64, 38}, 20, Color::RGB(0xf28c28));
+    p.StrokeCircle({64, 38}, 20, 3, Color::RGB(0x7a3d0c));
+    p.DrawLine({44, 38}, {84, 38}, 3, Color::RGB(0x7a3d0c));
+    p.DrawLine({64, 18}, {64, 58}, 3, Color::RGB(0x7a3d0c));
+    for (int i = 0; i <= 4; ++i) {
+      const float x0 = 18 + i * 23.0f, x1 = 32 + i * 16.0f;
+      p.DrawLine({x0, 64}, {x1, 112}, 3, kWhite.WithAlpha(0.9f));
+    }
+    p.DrawLine({24, 88}, {104, 88}, 3, kWhite.WithAlpha(0.8f));
+    DrawHoop(p, {64, 62}, 48, 13, 8, true);
   });
   a.wheel = named("wheel", 512, 512, [](Painter& p) { DrawWheel(p, {256, 256}, 250, false); });
   a.card = named("card", 480, 320, [](Painter& p) { DrawCard(p, 8, 8, 464, 300, false); });

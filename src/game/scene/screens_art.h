@@ -42,7 +42,7 @@ struct ScreensArt {
       vibration, close;
   // Coloured pictures.
   engine::SpriteHandle heart, coin, coinStack, bigHeart, badge, glow, rays, hoopBack, hoopFront,
-      net, wheel, card, cardCover, veil;
+      net, hoopIcon, wheel, card, cardCover;
   /// Settings toggles: [0] off, [1] on.
   std::array<engine::SpriteHandle, 2> musicToggle{}, soundToggle{}, vibrationToggle{};
   /// The daily-bonus tab: [0] closed (points out), [1] open (points back).

@@ -470,7 +470,7 @@ void HowToPlayScreen(Kit& k, GameObject& s) {
   };
   const Step steps[] = {
       {a.hand, C::kText, "Tap anywhere: the ball jumps up and sideways, right then left."},
-      {a.hoopFront, C::kText, "Drop into a hoop from above to score. A clean drop scores more."},
+      {a.hoopIcon, C::kText, "Drop into a hoop from above to score. A clean drop scores more."},
       {a.coin, C::kText, "Coins fill your wallet for the shop. Hearts are spare lives."},
       {a.cross, C::kRed, "Touching an obstacle ends the run. Use a life to carry on."},
   };

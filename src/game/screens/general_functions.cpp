@@ -9,7 +9,6 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
-#include "engine/settings.h"
 #include "engine/sprite_renderer.h"
 #include "engine/time.h"
 #include "game/gameplay/camera_follow.h"
@@ -24,6 +23,8 @@
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
 #include "game/state/time_stamp.h"
+#include "platform/services/service_registry.h"
+#include "platform/services/service_settings.h"
 
 using Constants::Utility;
 
@@ -412,19 +413,20 @@ void GeneralFunctions::GrantRandomReward() {
 }
 
 void GeneralFunctions::OpenStorePage() {
-  const std::string link = engine::Settings::GetString("store.link", Utility::PLAY_STORE_URL);
-  if (openUrl)
-    openUrl(link);
+  const std::string link = platform::services::ReadStoreLink();
+  // The service opens https addresses only and logs what it refuses.
+  if (platform::services::ShareService* share = platform::services::Services::Share())
+    share->OpenUrl(link);
   else
-    engine::Log::Info("No browser to open the store page " + link);
+    engine::Log::Info("No browser service to open the store page " + link);
 }
 
 void GeneralFunctions::Share() {
-  const std::string link = engine::Settings::GetString("store.link", Utility::PLAY_STORE_URL);
-  if (shareSheet)
-    shareSheet(kShareText, link);
+  const std::string link = platform::services::ReadStoreLink();
+  if (platform::services::ShareService* share = platform::services::Services::Share())
+    share->Share(kShareText, link, nullptr);
   else
-    engine::Log::Info("No share sheet to share the store page " + link);
+    engine::Log::Info("No share service to share the store page " + link);
 }
 
 // ---- Backgrounds and walls ----------------------------------------------------------------

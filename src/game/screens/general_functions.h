@@ -18,7 +18,6 @@
 /// press in its own, so a press that closes the congratulation never reaches a button beneath.
 
 #include <array>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -37,12 +36,8 @@ class GeneralFunctions : public engine::Component {
  public:
   static inline GeneralFunctions* instance = nullptr;
 
-  /// The platform's share sheet: `text` and `link` are what a player shares. Installed by the
-  /// app's start-up glue; unset, a share request is only logged.
-  static inline std::function<void(std::string_view text, std::string_view link)> shareSheet;
-  /// Opens a web address in the system browser. Installed like `shareSheet`; unset, logged.
-  static inline std::function<void(std::string_view url)> openUrl;
-  /// The text "ShareButton" shares, line breaks and blanks included.
+  /// The text "ShareButton" shares with the store link (the setting store.link) through the
+  /// installed share service, line breaks and blanks included. "LikeButton" opens the link.
   static constexpr std::string_view kShareText =
       "\nHey, here is the next generation 3D Ball Game! \nTry it now! \n";
 
