@@ -18,6 +18,7 @@
 #include "engine/text_mesh.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "game/screens/device_feedback.h"
 #include "platform/null/null_platform.h"
 #include "platform/services/service_overlays.h"
 #include "platform/sdl/sdl_platform.h"
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
+  DisconnectDeviceFeedback();
   // The scene's components may still talk to the store, clock and audio while they go.
   scene_.reset();
   bot_.reset();
@@ -141,6 +143,8 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
   platform::services::ServiceOverlays::Build(
       *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr});
+  // Vibrations rumble where the machine can and shake the screen where it cannot.
+  ConnectDeviceFeedback(*platform_);
   scene_->Begin();
   bot_ = content_->MakeBot(*scene_);
   autoplay_ = options.autoplay && bot_;
