@@ -587,7 +587,7 @@ void CardScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   scratch.ScratchObj = &mark;
   scratch.shownScale = 1.0f;
 
-  k.Label(&s, "Hint", At(540, 1430), {960, 110}, "Rub with your finger, then lift it to see what you won",
+  k.Label(&s, "Hint", At(540, 1430), {960, 110}, "Rub, then lift your finger to see your prize",
           40, C::kSoftText, false);
   k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1770), {440, 130}, C::kSlate, a.arrowLeft);
 }
@@ -629,7 +629,7 @@ void DailyBonusScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   k.Label(&s, std::string(U::LOCKING_TIMER_DAILY_BONUS), At(540, 1330), {600, 80}, "", 60,
           C::kGoldText, true, true);
   k.Label(&s, "Hint", At(540, 1450), {960, 110},
-          "Miss two days and the calendar starts again at day 1", 40, C::kSoftText, false);
+          "Miss two days and it starts again at day 1", 40, C::kSoftText, false);
   k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1790), {460, 130}, C::kSlate, a.home);
 }
 
