@@ -238,9 +238,4 @@ std::unique_ptr<GameContent> MakeDemoContent(DemoOptions options) {
   return std::make_unique<DemoContent>(options);
 }
 
-// The demo stands in for the game until the game's content provides the strong definition.
-__attribute__((weak)) std::unique_ptr<GameContent> MakeDefaultContent() {
-  return MakeDemoContent();
-}
-
 }  // namespace app

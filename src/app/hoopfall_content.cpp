@@ -1,0 +1,50 @@
+// The content the hoopfall program plays: the game scene built from the asset folder.
+
+#include <memory>
+#include <string>
+
+#include "app/autoplay_bot.h"
+#include "app/game_content.h"
+#include "app/game_paths.h"
+#include "engine/settings.h"
+#include "game/scene/scene_builder.h"
+#include "game/state/game_manager.h"
+
+namespace app {
+namespace {
+
+class HoopfallContent final : public GameContent {
+ public:
+  bool Build(engine::Scene& scene, const Options& /*options*/, std::string* error) override {
+    // The folder is baked in at build time; a settings file or --set assets.dir=... points a
+    // build at another copy (an installed one, or a modded set).
+    const std::string dir = engine::Settings::GetString("assets.dir", HOOPFALL_ASSET_DIR);
+    if (!BuildGameScene(scene, dir, error)) return false;
+    RegisterGamePaths();
+    return true;
+  }
+
+  std::unique_ptr<Bot> MakeBot(engine::Scene& scene) override {
+    return std::make_unique<AutoplayBot>(scene, false);
+  }
+
+  void HashState(engine::Scene& /*scene*/, uint64_t& hash) override {
+    // FNV-1a over the run's counters.
+    for (long long v : {static_cast<long long>(GameManager::Score),
+                        static_cast<long long>(GameManager::LevelCount),
+                        static_cast<long long>(GameManager::Coins)}) {
+      for (int i = 0; i < 8; ++i) {
+        hash ^= static_cast<uint64_t>(v >> (8 * i)) & 0xffu;
+        hash *= 1099511628211ULL;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<GameContent> MakeDefaultContent() {
+  return std::make_unique<HoopfallContent>();
+}
+
+}  // namespace app

@@ -1,0 +1,301 @@
+#include "game/scene/scene_builder.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/audio.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui.h"
+#include "game/gameplay/camera_follow.h"
+#include "game/gameplay/game_play_manager.h"
+#include "game/gameplay/player.h"
+#include "game/rewards/in_app_purchase.h"
+#include "game/scene/art.h"
+#include "game/scene/asset_loader.h"
+#include "game/scene/scene_components.h"
+#include "game/scene/screens_builder.h"
+#include "game/scene/sound_bank.h"
+#include "game/scene/sublevel_builder.h"
+#include "game/screens/general_functions.h"
+#include "game/screens/my_mobile_notifications.h"
+#include "game/screens/sound_manager.h"
+#include "game/services/ad_manager.h"
+#include "game/services/play_game_services.h"
+#include "game/services/survey_manager.h"
+#include "game/state/constants.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using U = Constants::Utility;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+GameObject& BuildCamera(engine::Scene& scene, const AssetSet& a) {
+  GameObject& cam = scene.CreateObject("Main Camera");
+  cam.transform().SetPosition(a.scene.camera.position);
+  // The camera before its follower: it records its step pose before the follower moves it.
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.orthographicSize = a.scene.camera.orthographicSize;
+  camera.backgroundColor = a.scene.camera.background;
+  auto& follow = cam.AddComponent<CameraFollow>();
+  follow.dirUp = a.scene.camera.dirUp;
+  follow.dirDown = a.scene.camera.dirDown;
+  return cam;
+}
+
+std::vector<GameObject*> BuildBackgrounds(engine::Scene& scene, const Art& art) {
+  GameObject& root = scene.CreateObject("Backgrounds");
+  root.AddComponent<FollowCameraDraw>();
+  std::vector<GameObject*> themes;
+  for (size_t i = 0; i < art.backgrounds.size(); ++i) {
+    GameObject& g = scene.CreateObject("Theme" + std::to_string(i), &root);
+    auto& sr = g.AddComponent<engine::SpriteRenderer>();
+    sr.sprite = art.backgrounds[i];
+    sr.size = {kBackgroundWidth, kBackgroundHeight};
+    sr.sortingOrder = order::kBackground;
+    // The screen controller shows exactly one when the scene starts.
+    g.SetActive(false);
+    themes.push_back(&g);
+  }
+  GameObject& vignette = scene.CreateObject("Vignette", &root);
+  auto& sr = vignette.AddComponent<engine::SpriteRenderer>();
+  sr.sprite = art.vignette;
+  sr.size = {kBackgroundWidth, kBackgroundHeight};
+  sr.sortingOrder = order::kBackground + 1;
+  return themes;
+}
+
+std::vector<GameObject*> BuildWalls(engine::Scene& scene, const AssetSet& a, const Art& art) {
+  const WallData& w = a.scene.walls;
+  std::vector<GameObject*> walls;
+  for (int side = 0; side < 2; ++side) {
+    const float x = (side == 0 ? -1.0f : 1.0f) * (w.innerX + w.thickness * 0.5f);
+    GameObject& g = scene.CreateObject(side == 0 ? "LeftWall" : "RightWall");
+    g.transform().SetPosition({x, a.scene.camera.position.y, 0});
+    auto& box = g.AddComponent<engine::BoxCollider2D>();
+    box.SetSize({w.thickness, w.height});
+    box.SetFriction(w.friction);
+    box.SetBounciness(w.bounciness);
+    auto& sr = g.AddComponent<engine::SpriteRenderer>();
+    sr.sprite = art.walls[side];
+    sr.size = {w.thickness, kWallPictureHeight};
+    sr.sortingOrder = order::kWalls;
+    auto& strip = g.AddComponent<WallStrip>();
+    strip.period = kWallPeriod;
+    strip.x = x;
+    walls.push_back(&g);
+  }
+  return walls;
+}
+
+engine::ParticleBurst BallBlast(const BallLook& look, engine::SpriteHandle shard) {
+  engine::ParticleBurst b;
+  b.count = 40;
+  b.lifetimeMin = 0.5f;
+  b.lifetimeMax = 1.1f;
+  b.speedMin = 2.0f;
+  b.speedMax = 7.0f;
+  b.spread = 360;
+  b.gravity = {0, -9};
+  b.drag = 0.6f;
+  b.startSize = 0.26f;
+  b.endSize = 0.02f;
+  b.startColor = look.base;
+  b.endColor = look.ink.WithAlpha(0);
+  b.spinMax = 180;
+  b.sprite = shard;
+  return b;
+}
+
+std::vector<GameObject*> BuildBalls(engine::Scene& scene, const AssetSet& a, const Art& art) {
+  const BallPhysics& ph = a.balls.physics;
+  GameObject& root = scene.CreateObject("Balls");
+  std::vector<GameObject*> balls;
+  for (size_t i = 0; i < a.balls.balls.size(); ++i) {
+    const BallData& b = a.balls.balls[i];
+    GameObject& g = scene.CreateObject("Ball" + b.name, &root);
+    g.SetTag(std::string(U::PLAYER));
+    g.transform().SetLocalPosition({a.balls.start.x, a.balls.start.y, 0});
+    auto& rb = g.AddComponent<engine::Rigidbody2D>();
+    rb.SetBodyType(engine::BodyType::Dynamic);
+    rb.SetMass(ph.mass);
+    rb.SetGravityScale(ph.gravityScale);
+    rb.SetLinearDamping(ph.linearDamping);
+    auto& circle = g.AddComponent<engine::CircleCollider2D>();
+    circle.SetRadius(ph.radius);
+    circle.SetFriction(ph.friction);
+    circle.SetBounciness(ph.bounciness);
+    auto& sr = g.AddComponent<engine::SpriteRenderer>();
+    sr.sprite = art.balls[i];
+    sr.size = {2 * ph.radius, 2 * ph.radius};
+    sr.sortingOrder = order::kBall;
+    auto& player = g.AddComponent<Player>();
+    player.forceValueX = ph.kick.x;
+    player.forceValueY = ph.kick.y;
+    GameObject& blast = scene.CreateObject(std::string(U::BLAST_PARTICLE), &g);
+    auto& fx = blast.AddComponent<engine::ParticleEffect>();
+    fx.burst = BallBlast(b.look, art.shard);
+    fx.sortingOrder = order::kParticles;
+    blast.SetActive(false);
+    g.SetActive(false);
+    balls.push_back(&g);
+  }
+  return balls;
+}
+
+void BuildSounds(engine::Scene& scene, GameObject& owner) {
+  SynthesizeSoundBank();
+  for (std::string_view name : SoundBankNames()) {
+    GameObject& g = scene.CreateObject(std::string(name), &owner);
+    auto& src = g.AddComponent<engine::AudioSource>();
+    src.SetClip(engine::AudioClips::Find(name));
+    const bool music = name == U::MUSIC;
+    src.SetLoop(music);
+    src.SetVolume(music ? 0.45f : 0.9f);
+  }
+}
+
+}  // namespace
+
+bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
+                    BuildReport* report) {
+  const Clock::time_point t0 = Clock::now();
+  if (scene.begun() || !scene.roots().empty()) {
+    if (error) *error = "the game scene must be built into an empty scene that has not begun";
+    return false;
+  }
+  scene.physics().SetGravity(a.scene.gravity);
+
+  ArtFactory art(a);
+  art.DrawAll();
+  const Art& pics = art.art();
+
+  // Creation order is hook order: the camera first; then the canvas, whose frame hook hands
+  // the pointer to buttons, before the screen controller (see general_functions.h).
+  GameObject& camera = BuildCamera(scene, a);
+  GameObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  GameObject& managers = scene.CreateObject("Managers");
+  auto& gf = scene.CreateObject("GeneralFunctions", &managers).AddComponent<GeneralFunctions>();
+  auto& shop = scene.CreateObject("InAppPurchase", &managers).AddComponent<InAppPurchase>();
+  for (const BallData& b : a.balls.balls) {
+    shop.ballPriceList.push_back(b.price);
+    shop.ballAdsList.push_back(b.ads);
+  }
+  {
+    GameObject& g = scene.CreateObject("SoundManager", &managers);
+    g.AddComponent<SoundManager>();
+    BuildSounds(scene, g);
+  }
+  scene.CreateObject("AdManager", &managers).AddComponent<AdManager>();
+  scene.CreateObject("PlayGameServices", &managers).AddComponent<PlayGameServices>();
+  scene.CreateObject("SurveyManager", &managers).AddComponent<SurveyManager>();
+  scene.CreateObject("MyMobileNotifications", &managers).AddComponent<MyMobileNotifications>();
+
+  ScreensSetup setup;
+  setup.ballSprites = pics.balls;
+  for (const BallData& b : a.balls.balls) setup.ballNames.push_back(b.name);
+  setup.cameraObject = &camera;
+  setup.orthographicSize = a.scene.camera.orthographicSize;
+  setup.shop = &shop;
+  const Clock::time_point screensStart = Clock::now();
+  if (!BuildScreens(scene, canvas, gf, setup, error)) return false;
+  const double screensMs = MillisecondsSince(screensStart);
+
+  // The world's share of the screen controller: background themes and the side walls.
+  gf.bgThemeObjects = BuildBackgrounds(scene, pics);
+  gf.leftRightWallObject = BuildWalls(scene, a, pics);
+  gf.leftRightWallSprite.assign(pics.walls.begin(), pics.walls.end());
+
+  GameObject& pool = scene.CreateObject("Sublevels");
+  std::vector<GameObject*> sublevels;
+  for (const SublevelData& s : a.sublevels)
+    sublevels.push_back(&BuildSublevel(scene, &pool, s, a, art));
+  std::vector<GameObject*> balls = BuildBalls(scene, a, pics);
+
+  GameObject& manager = scene.CreateObject("GamePlayManager");
+  manager.transform().SetPosition({a.scene.managerPosition.x, a.scene.managerPosition.y, 0});
+  auto& gpm = manager.AddComponent<GamePlayManager>();
+  gpm.subLevels = sublevels;
+  gpm.Balls = balls;
+  {
+    // The column's ceiling: the lid of a sublevel above the first one, so the first sublevel's
+    // ball is held like every later one (see DeriveBoundaryZone).
+    const LayoutData& l = a.layout;
+    const float span = 2 * a.scene.walls.innerX + 1.0f;
+    GameObject& top = scene.CreateObject("ColumnTop");
+    top.transform().SetPosition({0, a.scene.managerPosition.y + l.spacing + l.lidY, 0});
+    top.AddComponent<engine::BoxCollider2D>().SetSize({span, l.lidThickness});
+    auto& sr = top.AddComponent<engine::SpriteRenderer>();
+    sr.sprite = pics.lid;
+    sr.size = {span, l.lidThickness};
+    sr.sortingOrder = order::kLid;
+  }
+
+  if (std::string problem = CheckSceneContract(scene); !problem.empty()) {
+    if (error) *error = "scene: " + problem;
+    return false;
+  }
+  if (report) {
+    report->sublevels = static_cast<int>(sublevels.size());
+    report->balls = static_cast<int>(balls.size());
+    report->textures = art.drawnCount();
+    report->artMilliseconds = art.drawMilliseconds();
+    report->screensMilliseconds = screensMs;
+    report->totalMilliseconds = MillisecondsSince(t0);
+  }
+  return true;
+}
+
+std::string CheckSceneContract(engine::Scene& scene) {
+  GameObject* pool = scene.Find("Sublevels");
+  GameObject* managerObj = scene.Find("GamePlayManager");
+  GamePlayManager* gpm = managerObj ? managerObj->GetComponent<GamePlayManager>() : nullptr;
+  if (!pool || !gpm) return "no sublevel pool or no GamePlayManager";
+  if (gpm->subLevels.size() < static_cast<size_t>(kMinPool))
+    return "the pool holds " + std::to_string(gpm->subLevels.size()) + " sublevels; at least " +
+           std::to_string(kMinPool) + " are needed";
+  for (GameObject* s : gpm->subLevels) {
+    for (const char* part : kSublevelParts)
+      if (!s->Find(part)) return "sublevel \"" + s->name() + "\" has no child \"" + part + "\"";
+    GameObject* ring = s->Find(U::RING);
+    if (!ring->Find(U::NET)) return "sublevel \"" + s->name() + "\": the ring has no \"Net\"";
+  }
+  for (GameObject* b : gpm->Balls) {
+    if (b->tag() != U::PLAYER) return "ball \"" + b->name() + "\" is not tagged \"Player\"";
+    if (!b->Find(U::BLAST_PARTICLE) || !b->GetComponent<Player>())
+      return "ball \"" + b->name() + "\" lacks its Player or its \"BlastParticle\"";
+  }
+  return {};
+}
+
+}  // namespace content
+
+bool BuildGameScene(engine::Scene& scene, const std::string& assetDir, std::string* error) {
+  content::AssetSet assets;
+  if (!content::LoadAssets(assetDir, &assets, error)) return false;
+  content::BuildReport report;
+  if (!content::BuildGameScene(scene, assets, error, &report)) return false;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "content: %d sublevels, %d balls; %d world pictures drawn in %.1f ms, screens "
+                "built in %.1f ms, whole build %.1f ms",
+                report.sublevels, report.balls, report.textures, report.artMilliseconds,
+                report.screensMilliseconds, report.totalMilliseconds);
+  engine::Log::Info(line);
+  return true;
+}

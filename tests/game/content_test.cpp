@@ -1,0 +1,707 @@
+// The shipped content: its files load and validate, broken files are refused with a message
+// naming the file and the field, and the scene built from them keeps the scene contract the
+// gameplay finds by name, tag and reference.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text_mesh.h"
+#include "engine/texture.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "game/gameplay/boundry_trigger.h"
+#include "game/gameplay/camera_follow.h"
+#include "game/gameplay/coin.h"
+#include "game/gameplay/game_play_manager.h"
+#include "game/gameplay/net.h"
+#include "game/gameplay/patrol.h"
+#include "game/gameplay/player.h"
+#include "game/gameplay/ring.h"
+#include "game/gameplay/rotator.h"
+#include "game/gameplay/spin.h"
+#include "game/rewards/in_app_purchase.h"
+#include "game/scene/art.h"
+#include "game/scene/asset_loader.h"
+#include "game/scene/scene_builder.h"
+#include "game/screens/general_functions.h"
+#include "game/state/game_manager.h"
+
+namespace {
+
+using content::AssetDocs;
+using content::AssetSet;
+using engine::GameObject;
+using nlohmann::json;
+
+const std::string kDir = HOOPFALL_ASSET_DIR;
+
+const AssetDocs& ShippedDocs() {
+  static const AssetDocs docs = [] {
+    AssetDocs d;
+    std::string error;
+    EXPECT_TRUE(content::ReadAssetDocs(kDir, &d, &error)) << error;
+    return d;
+  }();
+  return docs;
+}
+
+const AssetSet& Shipped() {
+  static const AssetSet set = [] {
+    AssetSet s;
+    std::string error;
+    EXPECT_TRUE(content::ParseAssets(ShippedDocs(), kDir, &s, &error)) << error;
+    return s;
+  }();
+  return set;
+}
+
+void ForEachObstacle(const std::vector<content::ObstacleData>& list,
+                     const std::function<void(const content::ObstacleData&)>& f) {
+  for (const auto& o : list) {
+    f(o);
+    ForEachObstacle(o.children, f);
+  }
+}
+
+void ForEachObject(GameObject& g, const std::function<void(GameObject&)>& f) {
+  f(g);
+  for (const auto& c : g.children()) ForEachObject(*c, f);
+}
+
+GameObject* FindDeep(GameObject& g, const std::string& name) {
+  if (g.name() == name) return &g;
+  for (const auto& c : g.children())
+    if (GameObject* hit = FindDeep(*c, name)) return hit;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> All(GameObject& g) {
+  std::vector<T*> out;
+  for (const auto& c : g.components())
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+/// Height of a trigger in world units, as Box2D will see it.
+float WorldDepth(engine::Collider2D& c) {
+  const engine::Affine m = c.gameObject().transform().LocalToWorld();
+  const float sy = std::hypot(m.cy.x, m.cy.y), sx = std::hypot(m.cx.x, m.cx.y);
+  if (auto* box = dynamic_cast<engine::BoxCollider2D*>(&c)) return box->size().y * sy;
+  if (auto* circle = dynamic_cast<engine::CircleCollider2D*>(&c))
+    return 2 * circle->radius() * std::max(sx, sy);
+  return 0;
+}
+
+// ---- the files ------------------------------------------------------------------------------
+
+TEST(Content, ShippedPoolIsLargeDistinctAndRampsUp) {
+  const AssetSet& a = Shipped();
+  ASSERT_GE(a.sublevels.size(), 30u);
+  std::set<std::string> names;
+  for (const auto& s : a.sublevels) EXPECT_TRUE(names.insert(s.name).second) << s.name;
+
+  // The tiers follow the level stream's draw ranges, and each tier is harder than the last:
+  // more moving parts and faster motion on average.
+  struct Tally {
+    int sublevels = 0, parts = 0;
+    float speed = 0;
+    int moving = 0;
+  };
+  std::map<content::Tier, Tally> tally;
+  for (size_t i = 0; i < a.sublevels.size(); ++i) {
+    const auto& s = a.sublevels[i];
+    const content::Tier want = i < 11   ? content::Tier::Easy
+                               : i < 20 ? content::Tier::Medium
+                                        : content::Tier::Hard;
+    EXPECT_EQ(s.tier, want) << s.name << " at " << i;
+    Tally& t = tally[s.tier];
+    ++t.sublevels;
+    ForEachObstacle(s.obstacles, [&](const content::ObstacleData& o) {
+      if (o.shape != content::ShapeKind::None) ++t.parts;
+      if (o.motion == content::MotionKind::Rotator || o.motion == content::MotionKind::Spin) {
+        t.speed += std::fabs(o.speed);
+        ++t.moving;
+      }
+    });
+  }
+  auto partsPer = [&](content::Tier t) { return float(tally[t].parts) / tally[t].sublevels; };
+  auto turnSpeed = [&](content::Tier t) { return tally[t].speed / tally[t].moving; };
+  EXPECT_LT(partsPer(content::Tier::Easy), partsPer(content::Tier::Medium));
+  EXPECT_LT(partsPer(content::Tier::Medium), partsPer(content::Tier::Hard));
+  EXPECT_LT(turnSpeed(content::Tier::Easy), turnSpeed(content::Tier::Medium));
+  EXPECT_LT(turnSpeed(content::Tier::Medium), turnSpeed(content::Tier::Hard));
+}
+
+TEST(Content, EveryMotionKindIsUsedAndSeveralSublevelsCombineThem) {
+  std::set<content::MotionKind> used;
+  int combined = 0;
+  for (const auto& s : Shipped().sublevels) {
+    std::set<content::MotionKind> here;
+    ForEachObstacle(s.obstacles, [&](const content::ObstacleData& o) {
+      if (o.motion != content::MotionKind::None) here.insert(o.motion);
+    });
+    used.insert(here.begin(), here.end());
+    if (here.size() >= 2) ++combined;
+  }
+  EXPECT_TRUE(used.contains(content::MotionKind::Rotator));
+  EXPECT_TRUE(used.contains(content::MotionKind::Spin));
+  EXPECT_TRUE(used.contains(content::MotionKind::Patrol));
+  EXPECT_GE(combined, 5);
+}
+
+TEST(Content, BallsAreManyFreeFirstAndPricedFromData) {
+  const auto& balls = Shipped().balls.balls;
+  ASSERT_GE(balls.size(), 10u);
+  EXPECT_EQ(balls[0].price, 0);
+  std::set<content::BallPattern> patterns;
+  for (const auto& b : balls) EXPECT_TRUE(patterns.insert(b.look.pattern).second) << b.name;
+  EXPECT_GE(Shipped().themes.backgrounds.size(), 4u);
+}
+
+TEST(Content, BallPicturesDifferInShapeNotOnlyInColour) {
+  // Compares the balls' pictures as grey levels, each normalised to its own mean and spread:
+  // two balls told apart only by hue would come out alike.
+  const auto& balls = Shipped().balls.balls;
+  const int n = 48;
+  std::vector<std::vector<float>> shapes;
+  for (const auto& b : balls) {
+    engine::SpriteHandle h = content::DrawBall("test.ball." + b.name, b.look, n);
+    const engine::Texture* t = engine::Textures::Get(h);
+    ASSERT_NE(t, nullptr);
+    std::vector<float> grey;
+    for (uint32_t px : t->pixels) {
+      const float r = (px & 0xff) / 255.0f, g = ((px >> 8) & 0xff) / 255.0f,
+                  bl = ((px >> 16) & 0xff) / 255.0f, a = (px >> 24) / 255.0f;
+      grey.push_back((0.299f * r + 0.587f * g + 0.114f * bl) * a);
+    }
+    float mean = 0, var = 0;
+    for (float v : grey) mean += v;
+    mean /= grey.size();
+    for (float v : grey) var += (v - mean) * (v - mean);
+    const float sd = std::sqrt(var / grey.size());
+    for (float& v : grey) v = (v - mean) / (sd > 1e-4f ? sd : 1.0f);
+    shapes.push_back(std::move(grey));
+  }
+  for (size_t i = 0; i < shapes.size(); ++i)
+    for (size_t j = i + 1; j < shapes.size(); ++j) {
+      float d = 0;
+      for (size_t k = 0; k < shapes[i].size(); ++k) d += std::fabs(shapes[i][k] - shapes[j][k]);
+      EXPECT_GT(d / shapes[i].size(), 0.15f) << balls[i].name << " vs " << balls[j].name;
+    }
+}
+
+TEST(Content, BrokenFilesAreRefusedNamingTheFileAndField) {
+  struct Case {
+    const char* what;
+    std::function<void(AssetDocs&)> breakIt;
+    std::vector<std::string> expected;  // substrings of the message
+  };
+  const std::vector<Case> cases = {
+      {"a missing required child",
+       [](AssetDocs& d) { d.sublevels["sublevels"][3]["parts"].erase("Coin"); },
+       {"sublevels.json: sublevels[3].parts", "\"Coin\""}},
+      {"a duplicate sublevel name",
+       [](AssetDocs& d) {
+         d.sublevels["sublevels"][5]["name"] = d.sublevels["sublevels"][2]["name"];
+       },
+       {"sublevels.json: sublevels[5].name", "sublevels[2]"}},
+      {"a pool of 25",
+       [](AssetDocs& d) {
+         auto& list = d.sublevels["sublevels"];
+         list.erase(list.begin() + 25, list.end());
+       },
+       {"sublevels.json: sublevels:", "25", "26"}},
+      {"a string where a number belongs",
+       [](AssetDocs& d) { d.sublevels["sublevels"][12]["obstacles"][0]["speed"] = "fast"; },
+       {"sublevels.json: sublevels[12].obstacles[0].speed: expected a number"}},
+      {"a negative size",
+       [](AssetDocs& d) {
+         d.sublevels["sublevels"][0]["obstacles"][0]["size"] = {-3.0, 0.3};
+       },
+       {"sublevels.json: sublevels[0].obstacles[0].size", "greater than 0"}},
+      {"an unknown motion kind",
+       [](AssetDocs& d) { d.sublevels["sublevels"][1]["obstacles"][0]["motion"] = "wobble"; },
+       {"sublevels.json: sublevels[1].obstacles[0].motion", "unknown motion kind \"wobble\""}},
+      {"a misspelt field",
+       [](AssetDocs& d) { d.sublevels["sublevels"][4]["obstacles"][0]["sped"] = 3; },
+       {"sublevels.json: sublevels[4].obstacles[0].sped: unknown field"}},
+      {"an obstacle swinging out of its band",
+       [](AssetDocs& d) {
+         d.sublevels["sublevels"][0]["obstacles"][0]["at"] = {0.0, 4.2};
+       },
+       {"sublevels.json: sublevels[0].obstacles[0]", "above the obstacle band"}},
+      {"a hard sublevel among the easy ones",
+       [](AssetDocs& d) { d.sublevels["sublevels"][0]["tier"] = "hard"; },
+       {"sublevels.json: sublevels[0].tier", "easy"}},
+      {"a scoring zone one step deep",
+       [](AssetDocs& d) {
+         d.sublevels["layout"]["ring"]["zoneSize"] = {1.3, 0.2};
+       },
+       {"sublevels.json: layout.ring.zoneSize", "deeper than 0.24"}},
+      {"a ball 0 that costs coins",
+       [](AssetDocs& d) { d.balls["balls"][0]["price"] = 50; },
+       {"balls.json: balls[0].price", "free"}},
+      {"a patrol distance that is not whole",
+       [](AssetDocs& d) {
+         auto& o = d.sublevels["sublevels"][1]["obstacles"][0];
+         o["distance"] = 2.5;
+       },
+       {"sublevels.json: sublevels[1].obstacles[0].distance: expected a whole number"}},
+      {"an obstacle named like a required part",
+       [](AssetDocs& d) { d.sublevels["sublevels"][2]["obstacles"][1]["name"] = "Coin"; },
+       {"sublevels.json: sublevels[2].obstacles[1].name", "required part"}},
+      {"a single background theme",
+       [](AssetDocs& d) {
+         auto& list = d.themes["backgrounds"];
+         list.erase(list.begin() + 1, list.end());
+       },
+       {"themes.json: backgrounds", "two"}},
+      {"a camera size given as text",
+       [](AssetDocs& d) { d.scene["camera"]["orthographicSize"] = "8"; },
+       {"scene.json: camera.orthographicSize: expected a number"}},
+  };
+  for (const Case& c : cases) {
+    AssetDocs docs = ShippedDocs();
+    c.breakIt(docs);
+    AssetSet out;
+    std::string error;
+    EXPECT_FALSE(content::ParseAssets(docs, kDir, &out, &error)) << c.what;
+    for (const std::string& part : c.expected)
+      EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(Content, ObstacleReachCoversItsMotion) {
+  content::ObstacleData bar;
+  bar.shape = content::ShapeKind::Bar;
+  bar.size = {4, 0.2f};
+  bar.at = {1, 2};
+  struct Case {
+    content::MotionKind motion;
+    int distance;
+    bool vertical;
+    content::Reach want;
+  } cases[] = {
+      {content::MotionKind::None, 0, false, {-1, 1.9f, 3, 2.1f}},
+      // A turning bar sweeps the circle through its ends.
+      {content::MotionKind::Rotator,
+       0,
+       false,
+       {1 - 2.0025f, 2 - 2.0025f, 1 + 2.0025f, 2 + 2.0025f}},
+      // Spinning about its up axis only narrows it.
+      {content::MotionKind::Spin, 0, false, {-1, 1.9f, 3, 2.1f}},
+      {content::MotionKind::Patrol, -3, false, {-4, 1.9f, 3, 2.1f}},
+      {content::MotionKind::Patrol, 2, true, {-1, 1.9f, 3, 4.1f}},
+  };
+  for (const Case& c : cases) {
+    content::ObstacleData o = bar;
+    o.motion = c.motion;
+    o.distance = c.distance;
+    o.vertical = c.vertical;
+    const content::Reach r = content::ObstacleReach(o);
+    EXPECT_NEAR(r.minX, c.want.minX, 1e-3f) << content::ToString(c.motion);
+    EXPECT_NEAR(r.minY, c.want.minY, 1e-3f) << content::ToString(c.motion);
+    EXPECT_NEAR(r.maxX, c.want.maxX, 1e-3f) << content::ToString(c.motion);
+    EXPECT_NEAR(r.maxY, c.want.maxY, 1e-3f) << content::ToString(c.motion);
+  }
+  // A child carried by a turning pivot counts with its farthest corner.
+  content::ObstacleData pivot;
+  pivot.shape = content::ShapeKind::None;
+  pivot.motion = content::MotionKind::Rotator;
+  pivot.children.push_back(bar);
+  pivot.children.back().at = {2, 0};
+  const content::Reach r = content::ObstacleReach(pivot);
+  EXPECT_NEAR(r.maxX, std::hypot(4.0f, 0.1f), 1e-3f);
+}
+
+// ---- the built scene ----------------------------------------------------------------------
+
+class ContentScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Prefs::Install(&prefs_);
+    engine::Random::Seed(99);
+    engine::Time::SetTimeScale(1.0f);
+    GameManager::ResetSession();
+    scene_ = std::make_unique<engine::Scene>();
+    std::string error;
+    ASSERT_TRUE(content::BuildGameScene(*scene_, Shipped(), &error, &report_)) << error;
+    gpm_ = scene_->Find("GamePlayManager")->GetComponent<GamePlayManager>();
+    gf_ = scene_->Find("Managers/GeneralFunctions")->GetComponent<GeneralFunctions>();
+  }
+  void TearDown() override {
+    scene_.reset();
+    GameManager::ResetSession();
+    engine::Prefs::Install(nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene_->Frame(engine::InputState{}, 1.0 / 60.0);
+  }
+  void Press(const char* command) {
+    for (engine::UIButton* b : engine::FindButtons(*scene_, command))
+      if (engine::IsVisibleAndInteractable(*b)) {
+        engine::Click(*b);
+        return;
+      }
+    ADD_FAILURE() << "no visible button " << command;
+  }
+
+  engine::MemoryPrefStore prefs_;
+  std::unique_ptr<engine::Scene> scene_;
+  content::BuildReport report_;
+  GamePlayManager* gpm_ = nullptr;
+  GeneralFunctions* gf_ = nullptr;
+};
+
+TEST_F(ContentScene, EverySublevelHasItsRequiredPartsByExactName) {
+  EXPECT_EQ(content::CheckSceneContract(*scene_), "");
+  ASSERT_GE(gpm_->subLevels.size(), 30u);
+  std::set<std::string> names;
+  for (GameObject* s : gpm_->subLevels) {
+    SCOPED_TRACE(s->name());
+    EXPECT_TRUE(names.insert(s->name()).second);
+    EXPECT_FALSE(s->activeSelf());
+    for (const char* part : content::kSublevelParts) ASSERT_NE(s->Find(part), nullptr) << part;
+
+    GameObject* ring = s->Find("Ring");
+    ASSERT_NE(ring->GetComponent<Ring>(), nullptr);
+    int zones = 0, rims = 0;
+    for (auto* c : All<engine::Collider2D>(*ring)) (c->isTrigger() ? zones : rims)++;
+    EXPECT_EQ(zones, 1);
+    EXPECT_EQ(rims, 2);
+    GameObject* net = ring->Find("Net");
+    ASSERT_NE(net, nullptr);
+    EXPECT_NE(net->GetComponent<Net>(), nullptr);
+    auto* anim = net->GetComponent<engine::Animator>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_NE(anim->FindClip(anim->defaultClip), nullptr);
+
+    GameObject* coin = s->Find("Coin");
+    EXPECT_NE(coin->GetComponent<Coin>(), nullptr);
+    EXPECT_NE(coin->GetComponent<engine::SpriteRenderer>(), nullptr);
+    auto* coinBox = coin->GetComponent<engine::BoxCollider2D>();
+    ASSERT_NE(coinBox, nullptr);
+    EXPECT_TRUE(coinBox->isTrigger());
+    EXPECT_FLOAT_EQ(coin->transform().localScale().x, 0.2f);
+
+    EXPECT_NE(s->Find("Burst")->GetComponent<engine::ParticleEffect>(), nullptr);
+    EXPECT_NE(s->Find("HeartBurst")->GetComponent<engine::ParticleEffect>(), nullptr);
+    GameObject* lid = s->Find("Boundry (1)");
+    EXPECT_FALSE(lid->activeSelf());
+    ASSERT_NE(lid->GetComponent<engine::Collider2D>(), nullptr);
+    EXPECT_FALSE(lid->GetComponent<engine::Collider2D>()->isTrigger());
+    GameObject* funnel = s->Find("Boundry");
+    EXPECT_EQ(funnel->children().size(), 2u);
+    for (const auto& plank : funnel->children())
+      EXPECT_FALSE(plank->GetComponent<engine::Collider2D>()->isTrigger());
+    GameObject* show = s->Find("GoalScoreShow");
+    EXPECT_FALSE(show->activeSelf());
+    EXPECT_NE(show->GetComponentInChildren<engine::TextMesh>(), nullptr);
+    GameObject* heart = s->Find("Heart");
+    EXPECT_FALSE(heart->activeSelf());
+    ASSERT_NE(heart->GetComponent<engine::Collider2D>(), nullptr);
+    EXPECT_TRUE(heart->GetComponent<engine::Collider2D>()->isTrigger());
+    GameObject* zone = s->Find("BoundryTrigger");
+    EXPECT_NE(zone->GetComponent<BoundryTrigger>(), nullptr);
+    EXPECT_TRUE(zone->GetComponent<engine::Collider2D>()->isTrigger());
+
+    // Every obstacle part with a collider is a solid "Enemy".
+    int enemies = 0;
+    ForEachObject(*s, [&](GameObject& g) {
+      if (g.tag() != "Enemy") return;
+      for (auto* c : All<engine::Collider2D>(g)) {
+        EXPECT_FALSE(c->isTrigger()) << g.Path();
+        ++enemies;
+      }
+    });
+    EXPECT_GT(enemies, 0);
+  }
+}
+
+TEST_F(ContentScene, EveryTriggerIsDeeperThanOneStepAtTheSpeedCap) {
+  int triggers = 0;
+  for (GameObject* s : gpm_->subLevels)
+    ForEachObject(*s, [&](GameObject& g) {
+      for (auto* c : All<engine::Collider2D>(g)) {
+        if (!c->isTrigger()) continue;
+        ++triggers;
+        EXPECT_GT(WorldDepth(*c), 0.24f) << g.Path();
+      }
+    });
+  // Ring zone, coin, heart and boundary zone in every sublevel.
+  EXPECT_EQ(triggers, 4 * static_cast<int>(gpm_->subLevels.size()));
+}
+
+TEST_F(ContentScene, AllThreeMotionComponentsMoveObstacles) {
+  int rotators = 0, spins = 0, patrols = 0;
+  for (GameObject* s : gpm_->subLevels)
+    ForEachObject(*s, [&](GameObject& g) {
+      rotators += g.GetComponent<Rotator>() != nullptr;
+      spins += g.GetComponent<Spin>() != nullptr;
+      patrols += g.GetComponent<Patrol>() != nullptr;
+      if (g.GetComponent<Rotator>() || g.GetComponent<Spin>() || g.GetComponent<Patrol>()) {
+        EXPECT_EQ(g.tag(), "Enemy") << g.Path();
+      }
+    });
+  EXPECT_GT(rotators, 0);
+  EXPECT_GT(spins, 0);
+  EXPECT_GT(patrols, 0);
+}
+
+TEST_F(ContentScene, BallsCarryWhatThePlayerNeedsAndMatchTheShopLists) {
+  const auto& data = Shipped().balls;
+  ASSERT_EQ(gpm_->Balls.size(), data.balls.size());
+  auto* shop = scene_->Find("Managers/InAppPurchase")->GetComponent<InAppPurchase>();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_EQ(shop->ballPriceList.size(), data.balls.size());
+  ASSERT_EQ(shop->ballAdsList.size(), data.balls.size());
+  EXPECT_EQ(shop->ballPriceList[0], 0);
+  for (size_t i = 0; i < gpm_->Balls.size(); ++i) {
+    GameObject* b = gpm_->Balls[i];
+    SCOPED_TRACE(b->name());
+    EXPECT_EQ(shop->ballPriceList[i], data.balls[i].price);
+    EXPECT_EQ(shop->ballAdsList[i], data.balls[i].ads);
+    EXPECT_EQ(b->tag(), "Player");
+    EXPECT_FALSE(b->activeSelf());
+    auto* rb = b->GetComponent<engine::Rigidbody2D>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(rb->bodyType(), engine::BodyType::Dynamic);
+    EXPECT_FLOAT_EQ(rb->mass(), data.physics.mass);
+    auto* circle = b->GetComponent<engine::CircleCollider2D>();
+    ASSERT_NE(circle, nullptr);
+    EXPECT_FALSE(circle->isTrigger());
+    EXPECT_FLOAT_EQ(circle->radius(), data.physics.radius);
+    auto* sprite = b->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->sprite);
+    auto* player = b->GetComponent<Player>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(player->forceValueX, data.physics.kick.x);
+    GameObject* blast = b->Find("BlastParticle");
+    ASSERT_NE(blast, nullptr);
+    EXPECT_NE(blast->GetComponent<engine::ParticleEffect>(), nullptr);
+    const engine::Vec3 p = b->transform().position();
+    EXPECT_FLOAT_EQ(p.x, data.start.x);
+    EXPECT_FLOAT_EQ(p.y, data.start.y);
+  }
+  // Different balls, different pictures.
+  std::set<uint32_t> sprites;
+  for (GameObject* b : gpm_->Balls)
+    sprites.insert(b->GetComponent<engine::SpriteRenderer>()->sprite.id);
+  EXPECT_EQ(sprites.size(), gpm_->Balls.size());
+}
+
+TEST_F(ContentScene, ScreensThemesAndCameraAreWired) {
+  ASSERT_EQ(gf_->popUp.size(), 16u);
+  std::set<GameObject*> distinct(gf_->popUp.begin(), gf_->popUp.end());
+  EXPECT_EQ(distinct.size(), 16u);
+  for (GameObject* p : gf_->popUp) {
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->parent(), scene_->Find("Canvas"));
+    EXPECT_FALSE(p->activeSelf());
+  }
+  auto button = [&](int popup, const char* command) {
+    for (engine::UIButton* b : engine::FindButtons(*scene_, command)) {
+      for (GameObject* g = &b->gameObject(); g; g = g->parent())
+        if (g == gf_->popUp[popup]) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(button(0, "TapToPlayButton"));
+  EXPECT_TRUE(button(0, "PauseButton"));
+  EXPECT_TRUE(button(1, "PlayButton"));
+  EXPECT_TRUE(button(2, "ResumeButton"));
+  EXPECT_TRUE(button(3, "RestartButton"));
+  EXPECT_TRUE(button(3, "HomeButton"));
+  for (const char* label : {"ScoreText", "CoinsText", "LevelText"})
+    EXPECT_NE(FindDeep(*gf_->popUp[0], label), nullptr) << label;
+  GameObject* fill = FindDeep(*gf_->popUp[8], "LoadingFill");
+  ASSERT_NE(fill, nullptr);
+  EXPECT_NE(fill->GetComponent<engine::UIImage>(), nullptr);
+  ASSERT_NE(gf_->tapToPlay, nullptr);
+  EXPECT_EQ(gf_->tapToPlay->name(), "TapToPlayButton");
+
+  ASSERT_NE(gf_->scoreIcon, nullptr);
+  EXPECT_EQ(gf_->scoreIcon->parent(), scene_->Find("Main Camera"));
+  ASSERT_GE(gf_->bgThemeObjects.size(), 4u);
+  for (GameObject* t : gf_->bgThemeObjects)
+    EXPECT_NE(t->GetComponent<engine::SpriteRenderer>(), nullptr);
+  EXPECT_FALSE(gf_->diffPopBgImagesList.empty());
+  ASSERT_EQ(gf_->leftRightWallObject.size(), 2u);
+  ASSERT_EQ(gf_->leftRightWallSprite.size(), 4u);
+  std::set<uint32_t> wallSprites;
+  for (auto s : gf_->leftRightWallSprite) wallSprites.insert(s.id);
+  EXPECT_EQ(wallSprites.size(), 4u);
+  EXPECT_NE(gf_->startBurst, nullptr);
+  ASSERT_NE(gf_->bestScoreObject, nullptr);
+  EXPECT_NE(gf_->bestScoreObject->GetComponent<engine::Animator>(), nullptr);
+
+  auto* follow = scene_->Find("Main Camera")->GetComponent<CameraFollow>();
+  ASSERT_NE(follow, nullptr);
+  EXPECT_FLOAT_EQ(follow->dirUp, Shipped().scene.camera.dirUp);
+  EXPECT_FLOAT_EQ(follow->dirDown, Shipped().scene.camera.dirDown);
+  EXPECT_FLOAT_EQ(scene_->Find("Main Camera")->GetComponent<engine::Camera>()->orthographicSize,
+                  8.0f);
+}
+
+TEST_F(ContentScene, ARunStartsFromTheButtonsWithTheColumnLaidOut) {
+  scene_->Begin();
+  Frames(2);
+  EXPECT_TRUE(gf_->popUp[8]->activeSelf());
+  Frames(250);  // the loading bar counts for about four seconds
+  ASSERT_TRUE(gf_->popUp[1]->activeSelf());
+  Press("PlayButton");
+  Frames(1);
+  EXPECT_TRUE(gf_->popUp[0]->activeSelf());
+  Press("TapToPlayButton");
+  Frames(1);
+  // The scene hides the prompt it was pressed on, so no second tap lays the column out again.
+  EXPECT_FALSE(gf_->tapToPlay->activeSelf());
+  ASSERT_EQ(gpm_->Level.size(), 4u);
+  for (size_t i = 0; i < gpm_->Level.size(); ++i) {
+    EXPECT_TRUE(gpm_->Level[i]->activeInHierarchy());
+    EXPECT_NEAR(gpm_->Level[i]->transform().position().y,
+                Shipped().scene.managerPosition.y - 10.413f * i, 1e-3f);
+  }
+  GameObject* ball = CameraFollow::Instance->Player;
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball, gpm_->Balls[0]);
+  // The first activation lifts the ball by 3 and centres it.
+  EXPECT_NEAR(ball->transform().position().y, Shipped().balls.start.y + 3, 1e-4f);
+  EXPECT_NEAR(ball->transform().position().x, 0.0f, 1e-4f);
+  // Exactly one background theme shows, and the walls wear the first design.
+  int shown = 0;
+  for (GameObject* t : gf_->bgThemeObjects) shown += t->activeSelf();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(gf_->leftRightWallObject[0]->GetComponent<engine::SpriteRenderer>()->sprite,
+            gf_->leftRightWallSprite[0]);
+}
+
+TEST(Content, BoundaryZonesHandOverWithoutAGap) {
+  // Sublevel-local heights. The ball (radius r) leaves the zone of sublevel k-1 through its
+  // bottom; the lid of k-1 then holds it. It must never be in the zone of sublevel k while it can
+  // still climb back (before that lid), and always be in it after.
+  const content::LayoutData& l = Shipped().layout;
+  const float r = Shipped().balls.physics.radius, skin = 0.01f;  // Box2D's polygon skin
+  const float lidBottom = l.lidY - l.lidThickness / 2;
+  const float nextTop = l.zoneTop - l.spacing;  // zone k's top, seen from sublevel k-1
+  // Still in zone k-1 means its top is above the zone's bottom: its bottom stays above zone k.
+  EXPECT_GT(l.zoneBottom - 2 * r, nextTop + skin);
+  // Under the lid its bottom is at most lidBottom - 2r: inside zone k.
+  EXPECT_LT(lidBottom - 2 * r, nextTop - skin);
+  // When the lid goes up it overlaps the ball by less than a step's travel.
+  EXPECT_LE(l.zoneBottom - lidBottom, 0.24f);
+  EXPECT_GT(l.zoneBottom, lidBottom);
+}
+
+TEST_F(ContentScene, TheBallNeverEndsUpAboveALidOrOutOfItsZone) {
+  // A column without obstacles, so the ball can be kicked around anywhere for a long time:
+  // whatever the taps, a lid only ever goes up above the ball.
+  AssetSet bare = Shipped();
+  for (auto& sub : bare.sublevels) sub.obstacles.clear();
+  scene_.reset();
+  GameManager::ResetSession();
+  scene_ = std::make_unique<engine::Scene>();
+  std::string error;
+  ASSERT_TRUE(content::BuildGameScene(*scene_, bare, &error)) << error;
+  gpm_ = scene_->Find("GamePlayManager")->GetComponent<GamePlayManager>();
+  gf_ = scene_->Find("Managers/GeneralFunctions")->GetComponent<GeneralFunctions>();
+  scene_->Begin();
+  Frames(260);
+  Press("PlayButton");
+  Frames(1);
+  Press("TapToPlayButton");
+  Frames(1);
+  GameObject* ball = CameraFollow::Instance->Player;
+  ASSERT_NE(ball, nullptr);
+  const float r = bare.balls.physics.radius;
+  const float ceiling =
+      scene_->Find("ColumnTop")->transform().position().y - bare.layout.lidThickness / 2;
+
+  engine::Rng taps(7);
+  int rings = 0, lastLevel = GameManager::LevelCount;
+  for (int frame = 0; frame < 60 * 40; ++frame) {
+    engine::InputState in;
+    // Bursts of quick taps (climbing back up) and pauses (dropping), at random.
+    const bool burst = (frame / 90) % 3 == 1;
+    in.pointerDown = in.pointerHeld = in.keyTap = taps.Range(0, burst ? 8 : 40) == 0;
+    scene_->Frame(in, 1.0 / 60.0);
+    const float y = ball->transform().position().y;
+    ASSERT_LT(y + r, ceiling + 0.02f) << "frame " << frame;
+    for (GameObject* sub : gpm_->Level) {
+      GameObject* lid = sub->Find("Boundry (1)");
+      if (!lid->activeInHierarchy()) continue;
+      const float lidBottom = lid->transform().position().y - bare.layout.lidThickness / 2;
+      ASSERT_LT(y + r, lidBottom + 0.1f) << sub->name() << ", frame " << frame;
+    }
+    rings += GameManager::LevelCount - lastLevel;
+    lastLevel = GameManager::LevelCount;
+  }
+  // The taps did move the ball down the column.
+  EXPECT_GE(rings, 2);
+}
+
+TEST_F(ContentScene, StartUpDrawsEveryPictureItUses) {
+  EXPECT_EQ(report_.sublevels, static_cast<int>(Shipped().sublevels.size()));
+  EXPECT_GT(report_.textures, 50);
+  int missing = 0;
+  std::function<void(GameObject&)> visit = [&](GameObject& g) {
+    if (auto* sr = g.GetComponent<engine::SpriteRenderer>()) missing += !sr->sprite;
+    for (const auto& c : g.children()) visit(*c);
+  };
+  for (const auto& root : scene_->roots()) visit(*root);
+  EXPECT_EQ(missing, 0);
+}
+
+// ---- the program ------------------------------------------------------------------------
+
+TEST(Content, TheProgramExitsWithCode2OnBrokenContent) {
+  namespace fs = std::filesystem;
+  char dir[] = "/tmp/hoopfall-content-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const fs::path assets = fs::path(dir) / "assets";
+  fs::create_directories(assets);
+  for (const char* f : {content::kSceneFile, content::kBallsFile, content::kThemesFile})
+    fs::copy_file(fs::path(kDir) / f, assets / f);
+  AssetDocs docs = ShippedDocs();
+  docs.sublevels["sublevels"][12]["obstacles"][1]["speed"] = "fast";
+  std::ofstream(assets / content::kSublevelsFile) << docs.sublevels.dump(2);
+
+  const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
+                          HOOPFALL_BIN + "' --headless -q --data-dir " + dir +
+                          "/data --frames 1 --set assets.dir=" + assets.string() + " 2>" + dir +
+                          "/err.txt";
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(std::string(dir) + "/err.txt");
+  const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+  EXPECT_NE(err.find("sublevels.json: sublevels[12].obstacles[1].speed: expected a number"),
+            std::string::npos)
+      << err;
+}
+
+}  // namespace
