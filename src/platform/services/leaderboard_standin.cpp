@@ -198,9 +198,13 @@ void LeaderboardStandin::LoadScores(
 std::vector<LeaderboardScore> LeaderboardStandin::Ranking() const {
   std::vector<LeaderboardScore> out;
   out.reserve(entries_.size());
-  for (const Entry& e : entries_) out.push_back({e.score, 0, e.name, e.player});
-  std::stable_sort(out.begin(), out.end(),
-                   [](const auto& a, const auto& b) { return a.value > b.value; });
+  // Equal scores keep the table's order (whoever got there first ranks higher): the position
+  // rides along in `rank` until the sort is done.
+  for (const Entry& e : entries_)
+    out.push_back({e.score, static_cast<int>(out.size()), e.name, e.player});
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.value != b.value ? a.value > b.value : a.rank < b.rank;
+  });
   for (size_t i = 0; i < out.size(); ++i) out[i].rank = static_cast<int>(i) + 1;
   return out;
 }
