@@ -51,7 +51,7 @@ GameObject& Strip(GameObject& root, const AdLook& look, bool top, engine::UIButt
   kit::Label(strip, "Headline", {textLeft + textW * 0.5f, -22}, {textW, 60}, kHeadline,
              FittingSize(kHeadline, textW, 46, true), colors::kInk, true, engine::TextAlign::Left);
   kit::Label(strip, "Network", {textLeft + textW * 0.5f, 30}, {textW, 44}, look.network,
-             FittingSize(look.network, textW, 36, false), colors::kMuted, false,
+             FittingSize(look.network, textW, 38, false), colors::kMuted, false,
              engine::TextAlign::Left);
 
   GameObject& cta = kit::Node(strip, "Open", {kW * 0.5f - 40 - 110, 0}, {220, 88});
@@ -86,7 +86,7 @@ FullscreenAdView BuildFullscreenAd(GameObject& overlayRoot, const AdLook& look) 
       kit::Node(card, "Badge", {-cardSize.x * 0.5f + 50 + badgeW * 0.5f, top + 80}, {badgeW, 76});
   kit::Rounded(badge, {badgeW, 76}, 38, colors::kBadge, false);
   kit::Label(badge, "BadgeText", {0, 0}, {badgeW, 76}, look.badge, 40, colors::kInk, true);
-  kit::Label(card, "Network", {cardSize.x * 0.5f - 50 - 210, top + 80}, {420, 60}, look.network, 38,
+  kit::Label(card, "Network", {cardSize.x * 0.5f - 50 - 210, top + 80}, {420, 60}, look.network, 40,
              colors::kMuted, false, engine::TextAlign::Right);
 
   // The ad itself: tapping it is an ad click.
@@ -94,12 +94,12 @@ FullscreenAdView BuildFullscreenAd(GameObject& overlayRoot, const AdLook& look) 
   kit::Rounded(content, {800, 640}, 40, Color::RGB(0xf1f4f9), true);
   v.content = &content.AddComponent<engine::UIButton>(p + "Content");
   v.content->pressedScale = 0.99f;
-  GameObject& disc = kit::Node(content, "Disc", {0, -70}, {340, 340});
-  kit::Rounded(disc, {340, 340}, 170, look.accent, false);
-  GameObject& ball = kit::Node(disc, "Ball", {0, 0}, {230, 230});
+  GameObject& disc = kit::Node(content, "Disc", {0, -95}, {320, 320});
+  kit::Rounded(disc, {320, 320}, 160, look.accent, false);
+  GameObject& ball = kit::Node(disc, "Ball", {0, 0}, {220, 220});
   kit::Fill(ball, colors::kWhite, false).sprite = kit::IconSprite("ball_large");
-  v.title = &kit::Label(content, "Title", {0, 170}, {760, 80}, "", 60, colors::kInk, true);
-  v.body = &kit::Label(content, "Body", {0, 250}, {740, 60}, "", 42, colors::kMuted);
+  v.title = &kit::Label(content, "Title", {0, 130}, {760, 80}, "", 60, colors::kInk, true);
+  v.body = &kit::Label(content, "Body", {0, 232}, {740, 110}, "", 46, colors::kMuted);
 
   v.progressTrack = &kit::Node(card, "Track", {0, top + 920}, {760, 28});
   kit::Rounded(*v.progressTrack, {760, 28}, 14, colors::kLine, false);

@@ -70,7 +70,7 @@ LeaderboardView LeaderboardStandin::BuildView(GameObject& overlayRoot) {
   kit::Label(tag, "TagText", {0, 0}, {330, 76}, "Leaderboard", 40, colors::kWhite, true);
   v.title = &kit::Label(card, "Title", {0, top + 190}, {860, 80}, kPlayerHighScoreBoard, 64,
                         colors::kInk, true);
-  v.scope = &kit::Label(card, "Scope", {0, top + 258}, {860, 56}, "", 42, colors::kMuted);
+  v.scope = &kit::Label(card, "Scope", {0, top + 258}, {860, 56}, "", 46, colors::kMuted);
   for (int i = 0; i < LeaderboardView::kRows; ++i) {
     LeaderboardRowView& r = v.rows[i];
     r.root =

@@ -73,7 +73,7 @@ SurveyView SurveyStandin::BuildView(GameObject& overlayRoot) {
   GameObject& tag = kit::Node(card, "Tag", {-size.x * 0.5f + 50 + 110, top + 80}, {220, 76});
   kit::Rounded(tag, {220, 76}, 38, colors::kSurvey, false);
   kit::Label(tag, "TagText", {0, 0}, {220, 76}, "Survey", 40, colors::kWhite, true);
-  v.step = &kit::Label(card, "Step", {size.x * 0.5f - 50 - 200, top + 80}, {400, 60}, "", 40,
+  v.step = &kit::Label(card, "Step", {size.x * 0.5f - 50 - 200, top + 80}, {400, 60}, "", 44,
                        colors::kMuted, false, engine::TextAlign::Right);
   v.question =
       &kit::Label(card, "Question", {0, top + 290}, {860, 220}, "", 60, colors::kInk, true);
