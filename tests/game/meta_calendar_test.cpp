@@ -14,7 +14,9 @@ class CalendarTest : public ::testing::Test {
 
   engine::GameObject* Slot(int n) const { return game.screens->DailyBonusObjs[n]; }
   bool LockedShown(int n) const { return Slot(n)->Find("Locked")->activeSelf(); }
-  engine::SpriteHandle Look(int n) const { return Slot(n)->GetComponent<engine::UIImage>()->sprite; }
+  engine::SpriteHandle Look(int n) const {
+    return Slot(n)->GetComponent<engine::UIImage>()->sprite;
+  }
   int State(int n) const { return GameManager::GetDailyRewardIndexStatus(n); }
   std::vector<int> States() const {
     std::vector<int> s;
@@ -79,11 +81,10 @@ TEST_F(CalendarTest, TheNextSlotOpensAfterADayAndTheCalendarRestartsAfterTwo) {
     int dayIndex;
   };
   // Opened at each moment after the claim (each case from the state the previous one left).
-  for (const Case& c : {Case{23h, {1, -1, -1, -1, -1, -1, -1}, 1},
-                        Case{24h - 1s, {1, -1, -1, -1, -1, -1, -1}, 1},
-                        Case{24h, {1, 0, -1, -1, -1, -1, -1}, 1},
-                        Case{30h, {1, 0, -1, -1, -1, -1, -1}, 1},
-                        Case{48h, {0, -1, -1, -1, -1, -1, -1}, 0}}) {
+  for (const Case& c :
+       {Case{23h, {1, -1, -1, -1, -1, -1, -1}, 1}, Case{24h - 1s, {1, -1, -1, -1, -1, -1, -1}, 1},
+        Case{24h, {1, 0, -1, -1, -1, -1, -1}, 1}, Case{30h, {1, 0, -1, -1, -1, -1, -1}, 1},
+        Case{48h, {0, -1, -1, -1, -1, -1, -1}, 0}}) {
     SCOPED_TRACE("opened " + std::to_string(c.since.count() / 3600.0) + " h after the claim");
     game.clock.Set(kStart + c.since);
     Open();
@@ -107,9 +108,10 @@ TEST_F(CalendarTest, SevenDaysPayTheTableAndTheSeventhLocksOutUntilTheReset) {
     int picture;
     const char* caption;
   };
-  const Pay table[6] = {{100, 0, 0, "YOU'VE GOT 100 COINS"},   {200, 0, 0, "YOU'VE GOT 200 COINS"},
-                        {0, 1, 1, "YOU'VE GOT 1 EXTRA LIVES"}, {300, 0, 0, "YOU'VE GOT 300 COINS"},
-                        {400, 0, 0, "YOU'VE GOT 400 COINS"},   {0, 2, 1, "YOU'VE GOT 2 EXTRA LIVES"}};
+  const Pay table[6] = {
+      {100, 0, 0, "YOU'VE GOT 100 COINS"},   {200, 0, 0, "YOU'VE GOT 200 COINS"},
+      {0, 1, 1, "YOU'VE GOT 1 EXTRA LIVES"}, {300, 0, 0, "YOU'VE GOT 300 COINS"},
+      {400, 0, 0, "YOU'VE GOT 400 COINS"},   {0, 2, 1, "YOU'VE GOT 2 EXTRA LIVES"}};
   GameManager::totalBallCount = static_cast<int>(game.balls.size());
   for (int day = 0; day < 7; ++day) {
     SCOPED_TRACE("day " + std::to_string(day + 1));

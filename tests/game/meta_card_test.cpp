@@ -113,7 +113,8 @@ TEST_F(CardTest, ClosingBeforeTheRevealKeepsThePrizeAndLeavesTheGiftsOpen) {
     case PrizeKind::None:
       ADD_FAILURE();
   }
-  for (engine::GameObject* g : game.screens->RandomScratchCardRewardObj) EXPECT_FALSE(g->activeSelf());
+  for (engine::GameObject* g : game.screens->RandomScratchCardRewardObj)
+    EXPECT_FALSE(g->activeSelf());
   // Both gifts are still offered.
   EXPECT_NE(game.VisibleButton("SpinTheWheelButton"), nullptr);
   EXPECT_NE(game.VisibleButton("ScratchCardButton"), nullptr);

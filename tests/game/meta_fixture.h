@@ -276,7 +276,8 @@ class MetaScene {
     shop->ballAdsList = options.ads;
     ads = &scene->CreateObject("Ads", &managers).AddComponent<AdManager>();
     surveys = &scene->CreateObject("Surveys", &managers).AddComponent<SurveyManager>();
-    notifier = &scene->CreateObject("Notifications", &managers).AddComponent<MyMobileNotifications>();
+    notifier =
+        &scene->CreateObject("Notifications", &managers).AddComponent<MyMobileNotifications>();
     notifier->service = &notes;
 
     engine::GameObject& mgr = scene->CreateObject("GamePlayManager");
@@ -293,7 +294,8 @@ class MetaScene {
 
     content::ScreensSetup setup;
     setup.ballSprites = ballSprites;
-    for (size_t i = 0; i < balls.size(); ++i) setup.ballNames.push_back("Ball " + std::to_string(i));
+    for (size_t i = 0; i < balls.size(); ++i)
+      setup.ballNames.push_back("Ball " + std::to_string(i));
     setup.shop = shop;
     refs = content::BuildRewardScreenObjects(*scene, popups, setup);
     content::WireRewardScreens(refs, *screens, shop);

@@ -42,11 +42,15 @@ TEST(MetaLaunch, EachChannelOpensItsScreenAfterLoadingOnce) {
   for (const Case& c : {Case{"1", 13}, Case{"2", 10}, Case{"3", 4}}) {
     const std::string script =
         "frames 1\n"
-        "expect GameManager.LastActiveNotificationChannelName == " + std::string(c.channel) + "\n"
+        "expect GameManager.LastActiveNotificationChannelName == " +
+        std::string(c.channel) +
+        "\n"
         "expect popup == 8\n"
         "expect notifications.channels == 3\n"
         "seconds 4.5\n"
-        "expect popup == " + std::to_string(c.popup) + "\n"
+        "expect popup == " +
+        std::to_string(c.popup) +
+        "\n"
         "expect GameManager.LastActiveNotificationChannelName == <none>\n"
         "press HomeButton\n"
         "seconds 5\n"
@@ -57,8 +61,10 @@ TEST(MetaLaunch, EachChannelOpensItsScreenAfterLoadingOnce) {
 }
 
 TEST(MetaLaunch, AnOrdinaryLaunchGoesHome) {
-  const LaunchResult run = Launch("", "seconds 4.5\nexpect popup == 1\n"
-                             "expect GameManager.LastActiveNotificationChannelName == <none>\n");
+  const LaunchResult run =
+      Launch("",
+             "seconds 4.5\nexpect popup == 1\n"
+             "expect GameManager.LastActiveNotificationChannelName == <none>\n");
   EXPECT_EQ(run.code, 0) << run.err;
 }
 

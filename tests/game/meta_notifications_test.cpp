@@ -52,9 +52,10 @@ TEST(Notifications, EachChannelCarriesItsIconsAndAnUnknownOneNone) {
     const char* small;
     const char* large;
   };
-  for (const Case& c : {Case{"1", "dailyreward_small", "dailyreward_large"},
-                        Case{"2", "gift_small", "gift_large"}, Case{"3", "ball_small", "ball_large"},
-                        Case{"4", "", ""}, Case{"", "", ""}, Case{"01", "", ""}}) {
+  for (const Case& c :
+       {Case{"1", "dailyreward_small", "dailyreward_large"}, Case{"2", "gift_small", "gift_large"},
+        Case{"3", "ball_small", "ball_large"}, Case{"4", "", ""}, Case{"", "", ""},
+        Case{"01", "", ""}}) {
     game.notifier->SetNotification("Title", "Text", 2.0, c.channel);
     ASSERT_FALSE(game.notes.sent.empty());
     const auto& sent = game.notes.sent.back();

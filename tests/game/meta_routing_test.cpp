@@ -25,9 +25,10 @@ class RoutingTest : public ::testing::Test {
     bool gift, congratulation;
   };
   Snapshot Take() const {
-    return {GameManager::GetCoins(), GameManager::GetLives(), GameManager::GetInAppAdCount(3),
-            game.ActivePopup(), GameManager::RewardPurpose,
-            GameManager::GetGiftCardStatus().has_value(), game.CongratulationShown()};
+    return {GameManager::GetCoins(),         GameManager::GetLives(),
+            GameManager::GetInAppAdCount(3), game.ActivePopup(),
+            GameManager::RewardPurpose,      GameManager::GetGiftCardStatus().has_value(),
+            game.CongratulationShown()};
   }
 
   MetaScene game;

@@ -133,9 +133,9 @@ TEST_F(ShopTest, AGiftCountsDownFromADayAndRelocksWithBallZeroBackInUse) {
   };
   // The clock counts whole seconds: in the gift's own second a full day is left, which shows as
   // the countdown's first value.
-  for (const Case& c : {Case{0s, "23 : 59 : 59"}, Case{1s, "23 : 59 : 59"},
-                        Case{2s, "23 : 59 : 58"}, Case{23h + 54min + 51s, "00 : 05 : 09"},
-                        Case{24h - 1s, "00 : 00 : 01"}}) {
+  for (const Case& c :
+       {Case{0s, "23 : 59 : 59"}, Case{1s, "23 : 59 : 59"}, Case{2s, "23 : 59 : 58"},
+        Case{23h + 54min + 51s, "00 : 05 : 09"}, Case{24h - 1s, "00 : 00 : 01"}}) {
     game.clock.Set(kStart + c.at);
     game.Frame();
     EXPECT_EQ(game.shop->lockingTimer->text(), c.text) << "at +" << c.at.count() << " s";

@@ -44,11 +44,17 @@ Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};
 }
-Color Lighter(Color c, float t) { return Mix(c, {1, 1, 1, c.a}, t); }
-Color Darker(Color c, float t) { return Mix(c, {0, 0, 0, c.a}, t); }
+Color Lighter(Color c, float t) {
+  return Mix(c, {1, 1, 1, c.a}, t);
+}
+Color Darker(Color c, float t) {
+  return Mix(c, {0, 0, 0, c.a}, t);
+}
 
 /// Reference-pixel point (origin top-left) as a local position under a full-screen parent.
-Vec2 At(float x, float y) { return {x - kW * 0.5f, y - kH * 0.5f}; }
+Vec2 At(float x, float y) {
+  return {x - kW * 0.5f, y - kH * 0.5f};
+}
 
 /// Point at `radius` from `c`, `deg` degrees clockwise from straight up (y down).
 Vec2 Polar(Vec2 c, float radius, float deg) {
@@ -88,7 +94,9 @@ struct RewardArt {
   SpriteHandle slotClaimed;
 };
 
-SpriteHandle Find(const std::string& name) { return engine::Textures::Find(name); }
+SpriteHandle Find(const std::string& name) {
+  return engine::Textures::Find(name);
+}
 
 SpriteHandle DrawWheelDisc(float diameter) {
   if (SpriteHandle h = Find("reward.wheel.disc")) return h;
@@ -140,8 +148,8 @@ SpriteHandle DrawWheelPointer(float w, float h) {
   Painter p(pw, ph);
   const std::vector<Vec2> tri{{4, 4}, {pw - 4.0f, 4}, {pw * 0.5f, ph - 4.0f}};
   p.SetShadow({0, 4}, 6, kBlack.WithAlpha(0.5f));
-  p.FillPolygon(tri, Paint::Linear({0, 0}, Lighter(C::kRed, 0.2f), {0, float(ph)},
-                                   Darker(C::kRed, 0.2f)));
+  p.FillPolygon(
+      tri, Paint::Linear({0, 0}, Lighter(C::kRed, 0.2f), {0, float(ph)}, Darker(C::kRed, 0.2f)));
   p.ClearShadow();
   p.StrokePolygon(tri, 3.0f, kWhite);
   p.FillCircle({pw * 0.5f, ph * 0.28f}, pw * 0.12f, kWhite);
@@ -154,8 +162,9 @@ SpriteHandle DrawWheelHub(float diameter) {
   Painter p(d, d);
   const Vec2 c{d * 0.5f, d * 0.5f};
   p.SetShadow({0, 3}, 6, kBlack.WithAlpha(0.45f));
-  p.FillCircle(c, d * 0.5f - 4, Paint::Radial({c.x - d * 0.15f, c.y - d * 0.15f}, d * 0.6f,
-                                              Color::RGB(0xfff1b8), Color::RGB(0xd99a12)));
+  p.FillCircle(c, d * 0.5f - 4,
+               Paint::Radial({c.x - d * 0.15f, c.y - d * 0.15f}, d * 0.6f, Color::RGB(0xfff1b8),
+                             Color::RGB(0xd99a12)));
   p.ClearShadow();
   p.StrokeCircle(c, d * 0.5f - 5, 3, kWhite.WithAlpha(0.8f));
   p.FillStar(c, d * 0.3f, d * 0.13f, 5, 0, kWhite);
@@ -171,17 +180,19 @@ SpriteHandle DrawCardCoating(float size) {
   p.FillRoundRect(0, 0, fs, fs, r,
                   Paint::Linear({0, 0}, Color::RGB(0xe8ebf2), {fs, fs}, Color::RGB(0x9aa3b5)));
   // A foil sheen and a scatter of diamonds, so the coating reads as something to rub off.
-  p.FillPolygon(std::vector<Vec2>{{fs * 0.15f, 0}, {fs * 0.38f, 0}, {0, fs * 0.38f}, {0, fs * 0.15f}},
-                kWhite.WithAlpha(0.35f));
-  p.FillPolygon(std::vector<Vec2>{{fs, fs * 0.55f}, {fs, fs * 0.72f}, {fs * 0.72f, fs},
-                                  {fs * 0.55f, fs}},
-                kWhite.WithAlpha(0.25f));
+  p.FillPolygon(
+      std::vector<Vec2>{{fs * 0.15f, 0}, {fs * 0.38f, 0}, {0, fs * 0.38f}, {0, fs * 0.15f}},
+      kWhite.WithAlpha(0.35f));
+  p.FillPolygon(
+      std::vector<Vec2>{{fs, fs * 0.55f}, {fs, fs * 0.72f}, {fs * 0.72f, fs}, {fs * 0.55f, fs}},
+      kWhite.WithAlpha(0.25f));
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 5; ++x) {
       const Vec2 c{fs * (0.14f + 0.18f * x), fs * (0.14f + 0.18f * y)};
       const float d = fs * 0.035f;
-      p.FillPolygon(std::vector<Vec2>{{c.x, c.y - d}, {c.x + d, c.y}, {c.x, c.y + d}, {c.x - d, c.y}},
-                    Color::RGB(0x7d8799, 0.55f));
+      p.FillPolygon(
+          std::vector<Vec2>{{c.x, c.y - d}, {c.x + d, c.y}, {c.x, c.y + d}, {c.x - d, c.y}},
+          Color::RGB(0x7d8799, 0.55f));
     }
   p.StrokeRoundRect(3, 3, fs - 6, fs - 6, r, 4, kWhite.WithAlpha(0.7f));
   return p.Commit("reward.card.coating");
@@ -191,8 +202,11 @@ SpriteHandle DrawScratchMark() {
   if (SpriteHandle h = Find("reward.card.mark")) return h;
   Painter p(64, 64);
   // Rubbed-off foil shows the cream of the card beneath: a ragged blob with a soft rim.
-  for (auto [x, y, r] : {std::tuple{32.f, 32.f, 22.f}, {20.f, 26.f, 12.f}, {44.f, 38.f, 13.f},
-                         {36.f, 18.f, 10.f}, {26.f, 44.f, 11.f}})
+  for (auto [x, y, r] : {std::tuple{32.f, 32.f, 22.f},
+                         {20.f, 26.f, 12.f},
+                         {44.f, 38.f, 13.f},
+                         {36.f, 18.f, 10.f},
+                         {26.f, 44.f, 11.f}})
     p.FillCircle({x, y}, r, kCream);
   p.StrokeCircle({32, 32}, 23, 2, Color::RGB(0xc9b98f, 0.5f));
   return p.Commit("reward.card.mark");
@@ -207,7 +221,8 @@ SpriteHandle DrawCardBack(float size) {
   const Vec2 c{fs * 0.5f, fs * 0.45f};
   p.FillRoundRect(0, 0, fs, fs, r, Paint::Radial(c, fs * 0.7f, Color::RGB(0xfffaf0), kCream));
   for (int i = 0; i < 12; ++i) {
-    std::vector<Vec2> ray{c, Polar(c, fs * 0.7f, i * 30.0f - 6), Polar(c, fs * 0.7f, i * 30.0f + 6)};
+    std::vector<Vec2> ray{c, Polar(c, fs * 0.7f, i * 30.0f - 6),
+                          Polar(c, fs * 0.7f, i * 30.0f + 6)};
     p.FillPolygon(ray, C::kGold.WithAlpha(0.16f));
   }
   p.StrokeRoundRect(2, 2, fs - 4, fs - 4, r, 3, Color::RGB(0xe2c98a));
@@ -215,8 +230,8 @@ SpriteHandle DrawCardBack(float size) {
 }
 
 /// A claimed day slot: the open slot's shape in muted tones with a check badge in its
-/// bottom-right corner, clear of the slot's picture and texts (the picture stays readable, the check says "claimed"
-/// without relying on the tone).
+/// bottom-right corner, clear of the slot's picture and texts (the picture stays readable, the
+/// check says "claimed" without relying on the tone).
 SpriteHandle DrawClaimedSlot() {
   if (SpriteHandle h = Find("reward.slot.claimed")) return h;
   const int w = 250, h = 280;
@@ -373,8 +388,9 @@ class Kit {
   }
 
   SpriteHandle BallSprite(int ball) const {
-    return ball >= 0 && ball < static_cast<int>(setup_.ballSprites.size()) ? setup_.ballSprites[ball]
-                                                                           : SpriteHandle{};
+    return ball >= 0 && ball < static_cast<int>(setup_.ballSprites.size())
+               ? setup_.ballSprites[ball]
+               : SpriteHandle{};
   }
   /// A ball to show before the game chooses one (the first lockable ball).
   SpriteHandle SampleBall() const { return BallSprite(setup_.ballSprites.size() > 1 ? 1 : 0); }
@@ -414,8 +430,8 @@ void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   engine::UIText& timer =
       k.Label(&show, "LockingTimer", {30, 258}, {420, 70}, "", 52, C::kGoldText);
   refs.lockingTimerObj = &timer.gameObject();
-  GameObject& giftIcon = k.Picture(&show, "GiftTimerIcon", {-170, 256}, {64, 64}, a.gift,
-                                   C::kGoldText);
+  GameObject& giftIcon =
+      k.Picture(&show, "GiftTimerIcon", {-170, 256}, {64, 64}, a.gift, C::kGoldText);
   giftIcon.SetActive(false);
   refs.giftTimerIcon = &giftIcon;
   k.Picture(&show, "PriceCoin", {-90, 345}, {80, 80}, a.coin);
@@ -428,8 +444,7 @@ void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   k.Image(lockBadge, UiRoundButton(130, C::kSlate));
   k.Picture(&lockBadge, "Icon", {0, -4}, {86, 86}, a.lock, C::kGoldText);
   k.ShopButton(&locked, U::BUY, "BUY", At(300, 1400), {440, 170}, C::kGreen, a.coin);
-  k.ShopButton(&locked, U::OPINA_BUTTON, "SURVEY", At(780, 1400), {440, 170}, C::kPurple,
-               a.survey);
+  k.ShopButton(&locked, U::OPINA_BUTTON, "SURVEY", At(780, 1400), {440, 170}, C::kPurple, a.survey);
   // Entry 1: owned, not in use.
   GameObject& owned = k.Node(&s, "OwnedSet", {0, 0}, {0, 0});
   k.ShopButton(&owned, U::USE, "USE", At(540, 1400), {620, 170}, C::kBlue, a.play);
@@ -475,7 +490,8 @@ void GiftScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
     k.Label(&g, "Caption", {0, 180}, {420, 80}, caption, 42, C::kText);
     return &g;
   };
-  refs.spinTheWheelButton = giftButton(U::SPIN_THE_WHEEL_BUTTON, "SPIN THE WHEEL", 290, a.wheelFace);
+  refs.spinTheWheelButton =
+      giftButton(U::SPIN_THE_WHEEL_BUTTON, "SPIN THE WHEEL", 290, a.wheelFace);
   refs.scratchCardButton = giftButton(U::SCRATCH_CARD_BUTTON, "SCRATCH CARD", 790, a.cardFace);
   refs.spinTheWheelButtonSprite = a.wheelFace;
   refs.scratchCardButtonSprite = a.cardFace;
@@ -497,8 +513,8 @@ void GiftScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
 void SegmentContents(Kit& k, GameObject& disc, int segment, SpinTheWheel& wheel) {
   const ScreensArt& a = k.art();
   const float theta = (segment - 1) * SpinTheWheel::kSegmentDegrees;
-  GameObject& g = k.Node(&disc, "Segment" + std::to_string(segment), Polar({0, 0}, 255, theta),
-                         {200, 240});
+  GameObject& g =
+      k.Node(&disc, "Segment" + std::to_string(segment), Polar({0, 0}, 255, theta), {200, 240});
   g.transform().SetLocalRotation(engine::Quat::AxisAngle({0, 0, 1}, -theta));
   const Color ink = kSegmentLooks[segment - 1].ink;
   auto caption = [&](std::string_view text) {
@@ -545,8 +561,8 @@ void WheelScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   GameObject& spin = k.Button(&s, U::SPIN_BUTTON, "SPIN", At(540, 1540), {580, 190}, C::kGold, {},
                               [&wheel] { wheel.SpinButton(); });
   wheel.SpinBtn = spin.GetComponent<engine::UIButton>();
-  GameObject& back =
-      k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1770), {440, 130}, C::kSlate, k.art().arrowLeft);
+  GameObject& back = k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1770), {440, 130},
+                                    C::kSlate, k.art().arrowLeft);
   wheel.closeButton = back.GetComponent<engine::UIButton>();
   wheel.noBallSprite = k.art().coinStack;
 }
@@ -587,8 +603,8 @@ void CardScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   scratch.ScratchObj = &mark;
   scratch.shownScale = 1.0f;
 
-  k.Label(&s, "Hint", At(540, 1430), {960, 110}, "Rub, then lift your finger to see your prize",
-          40, C::kSoftText, false);
+  k.Label(&s, "Hint", At(540, 1430), {960, 110}, "Rub, then lift your finger to see your prize", 40,
+          C::kSoftText, false);
   k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1770), {440, 130}, C::kSlate, a.arrowLeft);
 }
 
@@ -601,7 +617,7 @@ void DailyBonusScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
     SpriteHandle icon;
     const char* amount;
   };
-  const Day days[7] = {{a.coin, "100"}, {a.coin, "200"}, {a.heart, "+1"},         {a.coin, "300"},
+  const Day days[7] = {{a.coin, "100"}, {a.coin, "200"}, {a.heart, "+1"},        {a.coin, "300"},
                        {a.coin, "400"}, {a.heart, "+2"}, {k.SampleBall(), "24H"}};
   for (int n = 0; n < 7; ++n) {
     const float x = n < 4 ? 150 + n * 260.0f : 280 + (n - 4) * 260.0f;
@@ -628,15 +644,14 @@ void DailyBonusScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   refs.bonusButtonStatusSprite = {a.daySlot[0], k.reward().slotClaimed};
   k.Label(&s, std::string(U::LOCKING_TIMER_DAILY_BONUS), At(540, 1330), {600, 80}, "", 60,
           C::kGoldText, true, true);
-  k.Label(&s, "Hint", At(540, 1450), {960, 110},
-          "Miss two days and it starts again at day 1", 40, C::kSoftText, false);
+  k.Label(&s, "Hint", At(540, 1450), {960, 110}, "Miss two days and it starts again at day 1", 40,
+          C::kSoftText, false);
   k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1790), {460, 130}, C::kSlate, a.home);
 }
 
 }  // namespace
 
-RewardScreenRefs BuildRewardScreenObjects(engine::Scene& scene,
-                                          std::span<GameObject* const> popups,
+RewardScreenRefs BuildRewardScreenObjects(engine::Scene& scene, std::span<GameObject* const> popups,
                                           const ScreensSetup& setup) {
   RewardScreenRefs refs;
   Kit k(scene, setup);

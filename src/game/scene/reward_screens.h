@@ -79,7 +79,6 @@ void WireRewardScreens(const RewardScreenRefs& refs, GeneralFunctions& screens,
                        InAppPurchase* shop);
 
 /// Both steps: builds the screens into `screens.popUp` and wires `screens` and `setup.shop`.
-void BuildRewardScreens(engine::Scene& scene, GeneralFunctions& screens,
-                        const ScreensSetup& setup);
+void BuildRewardScreens(engine::Scene& scene, GeneralFunctions& screens, const ScreensSetup& setup);
 
 }  // namespace content
