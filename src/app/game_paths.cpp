@@ -6,10 +6,13 @@
 
 #include "engine/inspector.h"
 #include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
 #include "game/gameplay/camera_follow.h"
 #include "game/gameplay/game_play_manager.h"
 #include "game/screens/general_functions.h"
 #include "game/screens/sound_manager.h"
+#include "game/services/ad_manager.h"
 #include "game/state/game_manager.h"
 
 namespace app {
@@ -97,6 +100,21 @@ void RegisterGamePaths() {
   Inspector::Register("sound.", [](std::string_view name) -> Value {
     if (!SoundManager::instance) return std::nullopt;
     return std::to_string(SoundManager::instance->PlayCount(name));
+  });
+  // Ad commands the primary ad manager was handed, by command ("admanager.ShowInterstitialAd").
+  Inspector::Register("admanager.", [](std::string_view command) -> Value {
+    if (!AdManager::instance) return std::nullopt;
+    int n = 0;
+    for (const std::string& r : AdManager::instance->requests()) n += r == command ? 1 : 0;
+    return std::to_string(n);
+  });
+  // 1 while a button bound to the command is on screen and pressable, else 0.
+  Inspector::Register("button.", [](std::string_view command) -> Value {
+    engine::Scene* scene = engine::Scene::Current();
+    if (!scene) return std::nullopt;
+    for (engine::UIButton* b : engine::FindButtons(*scene, command))
+      if (engine::IsVisibleAndInteractable(*b)) return "1";
+    return "0";
   });
   Inspector::Register("vibrations", [](std::string_view) -> Value {
     if (!SoundManager::instance) return std::nullopt;
