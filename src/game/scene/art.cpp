@@ -351,17 +351,6 @@ void ArtFactory::DrawPickups() {
 void ArtFactory::DrawBoundaries() {
   const Palette& pal = assets_.themes.palette;
   {
-    // The funnel planks: stretched along their length, so only vertical detail.
-    const int w = 256, h = Px(assets_.layout.funnelThickness);
-    Painter p(w, h);
-    p.FillRect(
-        0, 0, w, h,
-        Paint::Linear({0, 0}, Lighter(pal.funnel, 0.35f), {0, float(h)}, Darker(pal.funnel, 0.3f)));
-    p.FillRect(0, 0, w, 4, Lighter(pal.funnel, 0.6f));
-    p.FillRect(0, h - 3, w, 3, Darker(pal.funnel, 0.5f));
-    art_.funnel = p.Commit("boundary.funnel");
-  }
-  {
     // The lid: a translucent bar with arrows pointing down (the way back is closed).
     const float lenUnits = 2 * assets_.scene.walls.innerX + 1.0f;
     const int w = Px(lenUnits), h = Px(assets_.layout.lidThickness);
@@ -376,7 +365,27 @@ void ArtFactory::DrawBoundaries() {
     p.StrokeRoundRect(1, 1, w - 2, h - 2, h * 0.5f - 1, 2, Lighter(pal.lid, 0.5f));
     art_.lid = p.Commit("boundary.lid");
   }
-  drawn_ += 2;
+  ++drawn_;
+}
+
+SpriteHandle ArtFactory::Funnel(float length) {
+  // Planks of nearly the same length share a picture: a few per cent of stretch do not show.
+  length = std::max(0.5f, std::round(length * 4) / 4);
+  const std::string key = Key("funnel", length, assets_.layout.funnelThickness);
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  DrawTimer timer(&drawMs_);
+  const Color c = assets_.themes.palette.funnel;
+  // A rail: rounded, lit from above, with a bright running edge the ball rolls on and studs.
+  const int w = Px(length), h = Px(assets_.layout.funnelThickness);
+  Painter p(w, h);
+  p.FillRoundRect(0, 0, w, h, h * 0.3f, Darker(c, 0.45f));
+  p.FillRoundRect(1.5f, 1.5f, w - 3, h - 4, h * 0.3f,
+                  Paint::Linear({0, 0}, Lighter(c, 0.3f), {0, float(h)}, Darker(c, 0.15f)));
+  p.FillRoundRect(3, 2, w - 6, h * 0.18f, h * 0.09f, Lighter(c, 0.65f));
+  for (float x = h * 0.9f; x < w - h * 0.5f; x += h * 2.2f)
+    p.FillCircle({x, h * 0.58f}, h * 0.12f, Alpha(Darker(c, 0.5f), 0.8f));
+  ++drawn_;
+  return cache_[key] = p.Commit("boundary." + key);
 }
 
 void ArtFactory::DrawParticles() {
@@ -602,15 +611,20 @@ SpriteHandle ArtFactory::Obstacle(const ObstacleData& o) {
     const float len = d.Length();
     if (len < 1) return;
     const Vec2 u = d * (1 / len), n{-u.y, u.x};
-    const float step = std::max(t * 1.6f, 14.0f);
-    for (float s = t * 0.5f; s < len - t * 0.5f; s += step) {
-      // A slanted band across the bar, kept inside its rounded body.
-      const float w = step * 0.45f, half = t * 0.5f - 3.5f;
-      std::vector<Vec2> band{a + u * s + n * half, a + u * (s + w) + n * half,
-                             a + u * (s + w - t * 0.5f) - n * half,
-                             a + u * (s - t * 0.5f) - n * half};
-      if (s - t * 0.5f < t * 0.25f || s + w > len - t * 0.25f) continue;
-      p.FillPolygon(band, Alpha(stripe, 0.85f));
+    // Slanted bands across the straight part of the bar, centred along it; they never reach
+    // into the rounded ends, so the body's outline stays whole.
+    const float w = std::clamp(t * 0.7f, 8.0f, 22.0f), slant = std::min(t * 0.5f, 16.0f);
+    const float half = t * 0.5f - 3.5f, room = len - w - slant;
+    if (room >= 0 && half > 1) {
+      const int count = static_cast<int>(room / (2 * w)) + 1;
+      const float first = slant + (room - (count - 1) * 2 * w) * 0.5f;
+      for (int i = 0; i < count; ++i) {
+        const float at = first + i * 2 * w;
+        const std::vector<Vec2> band{a + u * at + n * half, a + u * (at + w) + n * half,
+                                     a + u * (at + w - slant) - n * half,
+                                     a + u * (at - slant) - n * half};
+        p.FillPolygon(band, Alpha(stripe, 0.85f));
+      }
     }
     p.DrawLine(a + n * (t * 0.5f - 5), b + n * (t * 0.5f - 5), 2.5f, Alpha(kWhite, 0.35f));
   };
@@ -668,8 +682,8 @@ SpriteHandle ArtFactory::Obstacle(const ObstacleData& o) {
       Painter p(w, w);
       const Vec2 c{w * 0.5f, w * 0.5f};
       const float r = w * 0.5f - 1;
-      // Every polygon edge costs a distance per pixel: a dozen teeth keep big saws cheap.
-      const int teeth = std::clamp(static_cast<int>(r / 8), 8, 13);
+      // Every polygon edge costs a distance per pixel: a dozen or so teeth keep saws cheap.
+      const int teeth = std::clamp(static_cast<int>(r / 7), 12, 16);
       p.FillCircle(c, r * 0.8f, Darker(stripe, 0.1f));
       p.FillStar(c, r, r * 0.76f, teeth, 0,
                  Paint::Linear({0, 0}, Color::RGB(0xe6e9ef), {0, float(w)}, Color::RGB(0x8d96a6)));

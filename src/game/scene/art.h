@@ -34,7 +34,7 @@ inline constexpr float kBackgroundWidth = 10.0f, kBackgroundHeight = 16.0f;
 struct Art {
   std::vector<engine::SpriteHandle> balls;  ///< by ball number
   engine::SpriteHandle ringBack, ringFront, net, coin, heart;
-  engine::SpriteHandle funnel, lid;
+  engine::SpriteHandle lid;
   engine::SpriteHandle spark, star, smallHeart, shard;
   std::vector<engine::SpriteHandle> backgrounds;  ///< by theme
   engine::SpriteHandle vignette;                  ///< drawn over whichever theme shows
@@ -51,6 +51,8 @@ class ArtFactory {
   void DrawAll();
   const Art& art() const { return art_; }
 
+  /// A funnel plank about this long (world units; drawn to the nearest quarter unit).
+  engine::SpriteHandle Funnel(float length);
   /// The picture of one obstacle shape at its size (for Blades: the whole windmill).
   engine::SpriteHandle Obstacle(const ObstacleData& obstacle);
 

@@ -60,7 +60,7 @@ engine::AnimationTrack Track(engine::TrackProperty property,
 
 /// One funnel plank whose top face runs from `from` to `to` (sublevel-local), thickness `t`.
 void Plank(engine::Scene& scene, GameObject& parent, const char* name, Vec2 from, Vec2 to, float t,
-           engine::SpriteHandle sprite) {
+           ArtFactory& art) {
   const Vec2 d = to - from;
   const float len = d.Length(), angle = std::atan2(d.y, d.x) * engine::kRadToDeg;
   // Centre of the box: the middle of the top face, half the thickness below it.
@@ -73,7 +73,7 @@ void Plank(engine::Scene& scene, GameObject& parent, const char* name, Vec2 from
   auto& box = g.AddComponent<engine::BoxCollider2D>();
   box.SetSize({len, t});
   box.SetFriction(0.3f);
-  Picture(g, sprite, {len, t}, order::kFunnel);
+  Picture(g, art.Funnel(len), {len, t}, order::kFunnel);
 }
 
 engine::ParticleBurst RingBurst(const Palette& pal, engine::SpriteHandle star) {
@@ -271,8 +271,8 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
         rightRim{s.ring.x + l.rimHalfGap, s.ring.y};
     const Vec2 leftWall{-wallX - tuck, l.funnelWallY + slope * tuck / leftRun};
     const Vec2 rightWall{wallX + tuck, l.funnelWallY + slope * tuck / rightRun};
-    Plank(scene, funnel, "FunnelLeft", leftWall, leftRim, t, pics.funnel);
-    Plank(scene, funnel, "FunnelRight", rightRim, rightWall, t, pics.funnel);
+    Plank(scene, funnel, "FunnelLeft", leftWall, leftRim, t, art);
+    Plank(scene, funnel, "FunnelRight", rightRim, rightWall, t, art);
   }
   {
     GameObject& lid = scene.CreateObject(std::string(U::BOUNDRY_1), &root);
