@@ -8,6 +8,8 @@ preset="${PRESET:-default}"
 bash scripts/install-deps.sh
 cmake --preset "$preset" -DHOOPFALL_WERROR="${HOOPFALL_WERROR:-OFF}" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
+# Sanitizer builds run ~10x slower: they soak the bot for fewer runs.
+if [ "$preset" != "default" ] && [ "$preset" != "ci" ]; then export HOOPFALL_SOAK_RUNS="${HOOPFALL_SOAK_RUNS:-40}"; fi
 # Tests never need a display or a sound card.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --preset "$preset" -j "$(nproc)"

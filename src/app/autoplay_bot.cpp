@@ -5,10 +5,12 @@
 
 #include "engine/physics.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 #include "game/gameplay/camera_follow.h"
 #include "game/gameplay/game_play_manager.h"
 #include "game/gameplay/patrol.h"
 #include "game/gameplay/rotator.h"
+#include "game/gameplay/spin.h"
 #include "game/gameplay/player.h"
 #include "game/screens/general_functions.h"
 #include "game/state/game_manager.h"
@@ -48,7 +50,21 @@ void AutoplayBot::CollectEnemies() {
     engine::GameObject& g = col->gameObject();
     const engine::Vec3 at = g.transform().position();
     const Rotator* rot = g.GetComponent<Rotator>();
-    enemies_.push_back({col, {at.x, at.y}, rot ? rot->rotateSpeed : 0.0f, g.GetComponent<Patrol>()});
+    // A patrol may carry the obstacle from its parent (a saw riding a track).
+    const Patrol* patrol = g.GetComponent<Patrol>();
+    if (!patrol && g.parent()) patrol = g.parent()->GetComponent<Patrol>();
+    Enemy e{col, {at.x, at.y}, rot ? rot->rotateSpeed : 0.0f, patrol};
+    const Spin* spin = g.GetComponent<Spin>();
+    auto* box = dynamic_cast<engine::BoxCollider2D*>(col);
+    if (spin && box && !rot) {
+      const engine::Affine m = g.transform().LocalToWorld();
+      const engine::Vec3 sc = g.transform().localScale();
+      e.spinning = true;
+      e.spinAngle = std::atan2(-m.cx.z, m.cx.x);
+      e.spinSpeed = spin->speed * engine::kDegToRad;
+      e.halfSize = {box->size().x * 0.5f * std::fabs(sc.x), box->size().y * 0.5f * std::fabs(sc.y)};
+    }
+    enemies_.push_back(e);
   }
 }
 
@@ -74,6 +90,12 @@ bool AutoplayBot::HitsEnemy(engine::Vec2 c, float radius, float ahead) const {
     if (e.patrol) {
       engine::Vec3 a = PatrolAt(*e.patrol, now), b = PatrolAt(*e.patrol, now + ahead);
       shift = {b.x - a.x, b.y - a.y};
+    }
+    if (e.spinning) {
+      const float halfWidth = e.halfSize.x * std::fabs(std::cos(e.spinAngle + e.spinSpeed * ahead));
+      const engine::Vec2 q = c - shift - e.pivot;
+      if (std::fabs(q.x) < halfWidth + rr && std::fabs(q.y) < e.halfSize.y + rr) return true;
+      continue;
     }
     const float turn = -e.degreesPerSecond * ahead * engine::kDegToRad;
     const float cs = std::cos(turn), sn = std::sin(turn);
@@ -179,25 +201,24 @@ bool AutoplayBot::WantsTap() {
   return bestTap == 0;
 }
 
+bool PressButton(engine::Scene& scene, std::string_view command) {
+  for (engine::UIButton* b : engine::FindButtons(scene, command))
+    if (engine::IsVisibleAndInteractable(*b) && engine::Click(*b)) return true;
+  return false;
+}
+
 void AutoplayBot::DriveMenus() {
-  auto* gf = GeneralFunctions::instance;
-  if (!gf) return;
-  auto shown = [&](size_t i) {
-    return i < gf->popUp.size() && gf->popUp[i] && gf->popUp[i]->activeInHierarchy();
-  };
   if (menuDelay_ > 0) {
     --menuDelay_;
     return;
   }
-  if (shown(1)) {
-    gf->ButtonClick("PlayButton");
-    menuDelay_ = 30;
-  } else if (shown(0) && gf->tapToPlay && gf->tapToPlay->activeInHierarchy()) {
-    gf->ButtonClick("TapToPlayButton");
-    menuDelay_ = 30;
-  } else if (shown(3)) {
-    gf->ButtonClick("RestartButton");
-    menuDelay_ = 45;
+  // The buttons a player would press, through the buttons themselves (they may do more than
+  // their command, e.g. the prompt hides itself).
+  for (std::string_view command : {"PlayButton", "TapToPlayButton", "RestartButton"}) {
+    if (PressButton(scene_, command)) {
+      menuDelay_ = 30;
+      return;
+    }
   }
 }
 
@@ -208,6 +229,8 @@ void AutoplayBot::Think(engine::InputState& input) {
     --cooldown_;
     return;
   }
+  // Planning every other frame still sees every physics step or two, at half the cost.
+  if (++frame_ % 2 != 0) return;
   if (WantsTap()) {
     input.pointerDown = true;
     input.pointerHeld = true;

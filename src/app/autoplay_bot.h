@@ -9,6 +9,7 @@
 /// With `driveMenus` it also presses the screen buttons a player would (play, tap-to-play,
 /// restart after game over), which makes `hoopfall --autoplay` an attract mode.
 
+#include <string_view>
 #include <vector>
 
 #include "app/bot.h"
@@ -18,8 +19,13 @@ namespace engine {
 class Collider2D;
 }
 class Patrol;
+class Spin;
 
 namespace app {
+
+/// Clicks the visible, interactable button bound to `command`, as a tap on it would. False
+/// when there is none on screen.
+bool PressButton(engine::Scene& scene, std::string_view command);
 
 class AutoplayBot final : public Bot {
  public:
@@ -41,6 +47,7 @@ class AutoplayBot final : public Bot {
   long long taps_ = 0;
   int cooldown_ = 0;
   int menuDelay_ = 0;
+  long long frame_ = 0;
   /// An obstacle near the ball and how it will move: the bot tests where a point will be
   /// relative to the obstacle, since the obstacle's shape is only known where it is now.
   struct Enemy {
@@ -48,6 +55,11 @@ class AutoplayBot final : public Bot {
     engine::Vec2 pivot;        ///< world position now
     float degreesPerSecond;    ///< turning about z (Rotator)
     const ::Patrol* patrol;
+    // A flat bar turning about its own y axis (Spin): tested by its width at that moment.
+    bool spinning = false;
+    float spinAngle = 0;           ///< radians now (0: full width)
+    float spinSpeed = 0;           ///< radians per second
+    engine::Vec2 halfSize{0, 0};   ///< of the full-width bar, world units
   };
   bool HitsEnemy(engine::Vec2 centre, float radius, float secondsAhead) const;
 
