@@ -44,6 +44,12 @@ bool IsLabelName(std::string_view name) {
   return false;
 }
 
+/// The largest size up to `fontSize` at which `text` fits on one line of `width` pixels.
+float FitFont(std::string_view text, float fontSize, float width, bool bold = true) {
+  while (fontSize > 30 && engine::MeasureText(text, fontSize, bold) > width) fontSize -= 2;
+  return fontSize;
+}
+
 engine::AnimationTrack Track(engine::TrackProperty property,
                              std::initializer_list<engine::Keyframe> keys) {
   engine::AnimationTrack t;
@@ -146,8 +152,10 @@ class Kit {
       if (icon) Picture(&g, "Icon", {0, cy}, {iconSize, iconSize}, icon);
       return g;
     }
-    const float textW = engine::MeasureText(caption, fontSize, true);
     const float gap = icon ? iconSize * 0.3f : 0;
+    // Captions stay on one line inside the face, clear of its rounded ends.
+    fontSize = FitFont(caption, fontSize, size.x - size.y * 0.5f - (icon ? iconSize + gap : 0));
+    const float textW = engine::MeasureText(caption, fontSize, true);
     const float total = textW + (icon ? iconSize + gap : 0);
     const float left = -total * 0.5f;
     if (icon) Picture(&g, "Icon", {left + iconSize * 0.5f, cy}, {iconSize, iconSize}, icon);
@@ -213,7 +221,8 @@ class Kit {
   GameObject& Dialog(GameObject& screen, std::string_view title, Vec2 centre, Vec2 size) {
     Backdrop(screen);
     GameObject& panel = Panel(&screen, "Panel", At(centre.x, centre.y), size);
-    Label(&panel, "Title", {0, -size.y * 0.5f + 100}, {size.x - 80, 120}, title, 84);
+    Label(&panel, "Title", {0, -size.y * 0.5f + 100}, {size.x - 80, 120}, title,
+          FitFont(title, 84, size.x - 100));
     return panel;
   }
 
@@ -398,12 +407,12 @@ void GameOverScreen(Kit& k, GameObject& s) {
   k.Label(&panel, "Title", at(540, 290), {860, 120}, "GAME OVER", 96);
   k.Label(&panel, "ScoreCaption", at(540, 400), {400, 56}, "SCORE", 44, C::kSoftText);
   k.Label(&panel, std::string(U::SCORE_TEXT), at(540, 505), {600, 170}, "0", 150);
-  GameObject& ribbon = k.Node(&burst, "NewBest", {0, 125}, {420, 86});
-  k.Image(ribbon, UiButton(420, 86, C::kRed));
-  k.Picture(&ribbon, "StarL", {-160, -4}, {50, 50}, a.star, C::kGoldText);
-  k.Label(&ribbon, "Caption", {0, -5}, {300, 70}, "NEW BEST!", 50).GetComponent<engine::UIText>()
+  GameObject& ribbon = k.Node(&burst, "NewBest", {0, 125}, {500, 86});
+  k.Image(ribbon, UiButton(500, 86, C::kRed));
+  k.Picture(&ribbon, "StarL", {-200, -4}, {50, 50}, a.star, C::kGoldText);
+  k.Label(&ribbon, "Caption", {0, -5}, {320, 70}, "NEW BEST!", 50).GetComponent<engine::UIText>()
       ->wrap = false;
-  k.Picture(&ribbon, "StarR", {160, -4}, {50, 50}, a.star, C::kGoldText);
+  k.Picture(&ribbon, "StarR", {200, -4}, {50, 50}, a.star, C::kGoldText);
 
   // The best-score badge: always shows the best; it pulses while a new best is celebrated.
   GameObject& badge = k.Node(&panel, "BestScore", at(310, 790), {380, 120});
@@ -522,9 +531,9 @@ void SettingsScreen(Kit& k, GameObject& s) {
              g->PopUpOnOff(6);
            });
   k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 380}, {480, 140}, C::kBlue, a.home);
-  k.Label(&panel, "FPS (1)", {300, 570}, {160, 50}, "", 40, C::kSoftText, false,
+  k.Label(&panel, "FPS (1)", {250, 570}, {160, 50}, "", 40, C::kSoftText, false,
           TextAlign::Right);
-  k.Label(&panel, "FpsCaption", {340, 570}, {80, 50}, "fps", 40, C::kSoftText, false,
+  k.Label(&panel, "FpsCaption", {390, 570}, {100, 50}, "fps", 40, C::kSoftText, false,
           TextAlign::Left);
   k.Label(&panel, "Version", {-200, 570}, {400, 50}, "HOOPFALL 1.0", 40, C::kSoftText, false,
           TextAlign::Left);
@@ -570,12 +579,13 @@ void Congratulation(Kit& k, GameObject& canvas, const ScreensSetup& setup) {
   const ScreensArt& a = k.art();
   GeneralFunctions& gf = k.gf();
   GameObject& root = k.Node(&canvas, "Congratulation", {0, 0}, {kW, kH});
-  k.Veil(root, 0.78f);
+  k.Veil(root, 0.86f);
   GameObject& rays = k.Picture(&root, "Rays", At(540, 860), {900, 900}, a.rays);
   auto& spin = rays.AddComponent<engine::Animator>();
   spin.AddClip(Loop("Turn", 10.0f, {Track(engine::TrackProperty::RotationZ, {{0, 0}, {10, -360}})}));
   spin.defaultClip = "Turn";
-  k.Label(&root, "Title", At(540, 480), {1000, 130}, "CONGRATULATIONS!", 92, C::kGoldText);
+  k.Label(&root, "Title", At(540, 480), {1000, 130}, "CONGRATULATIONS!",
+          FitFont("CONGRATULATIONS!", 92, 980), C::kGoldText);
   const SpriteHandle pictures[3] = {a.coinStack, a.bigHeart, Ball(setup, 0)};
   const char* names[3] = {"RewardCoins", "RewardLife", "RewardBall"};
   for (int i = 0; i < 3; ++i) {
