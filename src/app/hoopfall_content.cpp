@@ -18,6 +18,8 @@ class HoopfallContent final : public GameContent {
   bool Build(engine::Scene& scene, const Options& /*options*/, std::string* error) override {
     // The folder is baked in at build time; a settings file or --set assets.dir=... points a
     // build at another copy (an installed one, or a modded set).
+    // A new game in this process starts from the launch values of the run counters.
+    GameManager::ResetSession();
     const std::string dir = engine::Settings::GetString("assets.dir", HOOPFALL_ASSET_DIR);
     if (!BuildGameScene(scene, dir, error)) return false;
     RegisterGamePaths();

@@ -15,22 +15,15 @@ namespace {
 uint64_t gTransformStamp = 0;
 }
 
-uint64_t Transform::worldStamp() const {
-  uint64_t s = stamp_;
-  for (Transform* p = parent(); p; p = p->parent()) s = std::max(s, p->stamp_);
-  return s;
-}
+void Transform::MarkDirty() { MarkSubtreeDirty(++gTransformStamp); }
 
-void Transform::MarkDirty() {
-  stamp_ = ++gTransformStamp;
-  MarkSubtreeDirty();
-}
-
-void Transform::MarkSubtreeDirty() {
-  if (dirty_) return;
+// Every descendant takes the new stamp (so reading one is free); the world cache of a subtree
+// that is already stale needs nothing more, but its stamps still move on.
+void Transform::MarkSubtreeDirty(uint64_t stamp) {
   dirty_ = true;
+  worldStamp_ = stamp;
   if (owner_)
-    for (auto& c : owner_->children()) c->transform().MarkSubtreeDirty();
+    for (auto& c : owner_->children()) c->transform().MarkSubtreeDirty(stamp);
 }
 
 void Transform::Refresh() const {
@@ -209,6 +202,8 @@ void Component::UpdateLive() {
   bool now = enabled_ && object_->activeInHierarchy_ && !object_->destroyed_;
   if (now == live_) return;
   live_ = now;
+  if (live_) object_->scene_->AddLive(*this);
+  else object_->scene_->RemoveLive(*this);
   if (live_) {
     OnEnable();
     if (!started_) object_->scene_->QueueStart(*this);

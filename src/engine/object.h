@@ -74,14 +74,14 @@ class Transform {
   /// Grows whenever this transform or one of its ancestors changes (a process-wide counter,
   /// so stamps of different transforms compare). Cheap: a walk up the parent chain. Lets
   /// per-step code skip objects that did not move.
-  uint64_t worldStamp() const;
+  uint64_t worldStamp() const { return worldStamp_; }
 
  private:
   friend class GameObject;
   // World values are cached; a change marks this transform and its subtree stale. A stale
   // transform's descendants are always stale too, so marking stops at the first stale one.
   void MarkDirty();
-  void MarkSubtreeDirty();
+  void MarkSubtreeDirty(uint64_t stamp);
   void Refresh() const;
 
   GameObject* owner_ = nullptr;
@@ -91,7 +91,7 @@ class Transform {
   mutable Affine world_{};
   mutable Quat worldRotation_{};
   mutable bool dirty_ = true;
-  uint64_t stamp_ = 0;
+  uint64_t worldStamp_ = 0;  // the newest change of this transform or an ancestor
 };
 
 class GameObject {
@@ -195,13 +195,17 @@ class Component {
   /// Ends every sequence hosted by this component.
   void StopAllSequences();
   int runningSequences() const { return runningSequences_; }
+  /// Position among the scene's components in creation order (hooks run in this order).
+  uint32_t CreationOrder() const { return order_; }
 
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnStart() {}
-  virtual void OnFrame() {}
-  virtual void OnPhysicsStep() {}
+  /// The base versions only note that the component has no such hook, so the frame loop
+  /// stops calling it. An override must not call them.
+  virtual void OnFrame() { noFrameHook_ = true; }
+  virtual void OnPhysicsStep() { noStepHook_ = true; }
   virtual void OnContactBegin(Collider2D& /*other*/) {}
   virtual void OnTriggerBegin(Collider2D& /*other*/) {}
   virtual void OnTriggerEnd(Collider2D& /*other*/) {}
@@ -222,6 +226,7 @@ class Component {
   bool live_ = false;
   int runningSequences_ = 0;
   uint32_t order_ = 0;  // creation order, for the frame hooks
+  bool noFrameHook_ = false, noStepHook_ = false;
 };
 
 }  // namespace engine

@@ -16,6 +16,9 @@ Scene* gCurrent = nullptr;
 Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
   Time::Reset();
   components_.reserve(1024);
+  live_.reserve(1024);
+  pendingLive_.reserve(256);
+  pendingUnlive_.reserve(256);
   pendingStarts_.reserve(64);
   startBatch_.reserve(64);
   gCurrent = this;
@@ -67,9 +70,51 @@ void Scene::Unregister(Component& c) {
     components_[c.order_] = nullptr;
     componentsDirty_ = true;
   }
+  if (c.live_) {
+    c.live_ = false;
+    RemoveLive(c);
+  }
+  std::erase(pendingLive_, &c);
+  std::erase(pendingUnlive_, &c);
   std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
   std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
   sequences_.StopHostedBy(c);
+}
+
+namespace {
+auto LiveSlot(std::vector<Component*>& v, const Component& c) {
+  return std::lower_bound(v.begin(), v.end(), &c, [](const Component* a, const Component* b) {
+    return a->CreationOrder() < b->CreationOrder();
+  });
+}
+}  // namespace
+
+void Scene::AddLive(Component& c) {
+  if (iterating_) {
+    pendingLive_.push_back(&c);
+    return;
+  }
+  auto it = LiveSlot(live_, c);
+  if (it == live_.end() || *it != &c) live_.insert(it, &c);
+}
+
+void Scene::RemoveLive(Component& c) {
+  if (iterating_) {
+    pendingUnlive_.push_back(&c);  // the loops skip it meanwhile: it is no longer live
+    return;
+  }
+  auto it = LiveSlot(live_, c);
+  if (it != live_.end() && *it == &c) live_.erase(it);
+}
+
+void Scene::ApplyPendingLive() {
+  if (iterating_) return;
+  for (Component* c : pendingUnlive_)
+    if (!c->live_) RemoveLive(*c);
+  pendingUnlive_.clear();
+  for (Component* c : pendingLive_)
+    if (c->live_) AddLive(*c);
+  pendingLive_.clear();
 }
 
 void Scene::QueueStart(Component& c) {
@@ -114,11 +159,14 @@ void Scene::Frame(const InputState& input, double realDelta) {
   RunPendingStarts();
 
   // 4: frame hooks, then sequences
-  const size_t n = components_.size();
+  ++iterating_;
+  const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) c->OnFrame();
+    Component* c = live_[i];
+    if (c->live_ && c->started_ && !c->noFrameHook_) c->OnFrame();
   }
+  --iterating_;
+  ApplyPendingLive();
   physics_->DispatchPending();
   sequences_.ResumeDue();
   physics_->DispatchPending();
@@ -128,11 +176,14 @@ void Scene::Frame(const InputState& input, double realDelta) {
 
 void Scene::PhysicsStep() {
   ++physicsSteps_;
-  const size_t n = components_.size();
+  ++iterating_;
+  const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) c->OnPhysicsStep();
+    Component* c = live_[i];
+    if (c->live_ && c->started_ && !c->noStepHook_) c->OnPhysicsStep();
   }
+  --iterating_;
+  ApplyPendingLive();
   physics_->Step(Time::fixedDeltaTime);
 }
 
@@ -141,11 +192,14 @@ float Scene::interpolationAlpha() const {
 }
 
 void Scene::SendAppPause(bool paused) {
-  const size_t n = components_.size();
+  ++iterating_;
+  const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_) c->OnAppPause(paused);
+    Component* c = live_[i];
+    if (c->live_) c->OnAppPause(paused);
   }
+  --iterating_;
+  ApplyPendingLive();
 }
 
 GameObject* Scene::Find(std::string_view path) const {

@@ -79,6 +79,11 @@ class Scene {
   friend class Component;
   void Register(Component& c);
   void Unregister(Component& c);
+  // The live components, in creation order: what the hook loops walk, so that the many
+  // components of inactive pooled objects and hidden screens cost nothing per frame.
+  void AddLive(Component& c);
+  void RemoveLive(Component& c);
+  void ApplyPendingLive();
   void QueueStart(Component& c);
   void RunPendingStarts();
   void PhysicsStep();
@@ -90,6 +95,8 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
   std::vector<Component*> pendingStarts_, startBatch_;
+  std::vector<Component*> live_, pendingLive_, pendingUnlive_;
+  int iterating_ = 0;
   std::vector<GameObject*> destroyQueue_;
   bool begun_ = false;
   bool tearingDown_ = false;

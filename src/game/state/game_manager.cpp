@@ -1,5 +1,9 @@
 #include "game/state/game_manager.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 #include <limits>
 
 #include "engine/log.h"
@@ -17,11 +21,22 @@ engine::PrefStore& Store() {
 }
 
 /// Per-item keys: prefix plus the decimal digits of n, no leading zeros ("BallIndex12").
-std::string Key(std::string_view prefix, int n) {
-  std::string key(prefix);
-  key += std::to_string(n);
-  return key;
-}
+/// Built on the stack: labels and the shop ask for these every frame.
+class Key {
+ public:
+  Key(std::string_view prefix, int n) {
+    size_t len = std::min(prefix.size(), sizeof buf_ - 12);
+    std::memcpy(buf_, prefix.data(), len);
+    auto [end, ec] = std::to_chars(buf_ + len, buf_ + sizeof buf_, n);
+    (void)ec;
+    size_ = static_cast<size_t>(end - buf_);
+  }
+  operator std::string_view() const { return {buf_, size_}; }
+
+ private:
+  char buf_[64];
+  size_t size_ = 0;
+};
 
 /// Optional texts: absent means none. A value of the wrong type reads as "", which no stamp
 /// reader accepts, so it ends up treated as expired.
@@ -75,7 +90,7 @@ std::vector<int> GameManager::GetLockedBallList() {
 }
 
 void GameManager::SetUnlockedBallTimer(int ballNo, std::optional<std::string_view> dateTime) {
-  std::string key = Key(Utility::UNLOCKED_BALL_TIMER, ballNo);
+  const Key key(Utility::UNLOCKED_BALL_TIMER, ballNo);
   if (!dateTime) {
     Store().DeleteKey(key);
     return;

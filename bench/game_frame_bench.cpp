@@ -1,0 +1,246 @@
+// The real game in steady play: a run in progress (five sublevels laid out, the ball in
+// flight, kicked every half second) against a bare Box2D world holding copies of the same
+// bodies, stepped the same way (the moved bodies replayed pose for pose, the same kicks).
+// Also heap allocations per frame in that state, and how many rings the bot passes per run.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "app/autoplay_bot.h"
+#include "app/runtime.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "game/gameplay/camera_follow.h"
+#include "game/gameplay/game_play_manager.h"
+#include "game/screens/general_functions.h"
+#include "game/state/game_manager.h"
+
+namespace {
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char buf[] = "/tmp/hoopfall-bench-XXXXXX";
+    path = mkdtemp(buf) ? buf : "/tmp";
+  }
+  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
+};
+
+int Popup() {
+  auto* g = GeneralFunctions::instance;
+  for (int i = 0; g && i < 14 && i < static_cast<int>(g->popUp.size()); ++i)
+    if (g->popUp[i] && g->popUp[i]->activeInHierarchy()) return i;
+  return -1;
+}
+
+/// A game brought to a run with five sublevels laid out and the ball flying.
+struct GameInPlay {
+  TempDir dir;
+  app::Runtime rt;
+  bool ok = false;
+  long long frame = 0;
+  explicit GameInPlay(unsigned long long seed) {
+    app::Options o;
+    o.headless = true;
+    o.quiet = true;
+    o.dataDir = dir.path;
+    o.seed = seed;
+    std::string err;
+    if (rt.Init(o, app::MakeDefaultContent(), &err) != 0) return;
+    std::string why;
+    rt.SetAutoplay(true, &why);
+    for (int i = 0; i < 60 * 60 && !ok; ++i) {
+      app::PressButton(rt.scene(), "PlayButton");
+      app::PressButton(rt.scene(), "TapToPlayButton");
+      rt.Step(engine::InputState{});
+      ok = GamePlayManager::Instance && GamePlayManager::Instance->Level.size() == 5 &&
+           Popup() == 0 && GameManager::isGameStarted;
+    }
+    rt.SetAutoplay(false, &why);
+  }
+  /// One frame of play: a kick every half second keeps the ball in the air.
+  void Frame() {
+    engine::InputState in;
+    if (++frame % 30 == 0) {
+      in.pointerDown = in.pointerHeld = true;
+      in.keyTap = true;
+    }
+    rt.Step(in);
+  }
+};
+
+/// Copies of every body of the engine's world, and the poses the engine gave its moved
+/// bodies at each step, to replay.
+struct BareReplay {
+  b2World world{b2Vec2(0, -9.81f)};
+  std::vector<b2Body*> copies;                  // same order as the engine's body list
+  std::vector<const b2Body*> sources;
+  std::vector<std::vector<b2Transform>> poses;  // per recorded step, per body
+  std::vector<std::vector<b2Vec2>> velocities;  // dynamic bodies only matter
+  size_t step = 0;
+
+  explicit BareReplay(b2World& engineWorld) {
+    world.SetGravity(engineWorld.GetGravity());
+    world.SetAllowSleeping(false);
+    for (b2Body* b = engineWorld.GetBodyList(); b; b = b->GetNext()) {
+      b2BodyDef def;
+      def.type = b->GetType();
+      def.position = b->GetPosition();
+      def.angle = b->GetAngle();
+      def.linearVelocity = b->GetLinearVelocity();
+      def.angularVelocity = b->GetAngularVelocity();
+      def.gravityScale = b->GetGravityScale();
+      def.fixedRotation = b->IsFixedRotation();
+      def.bullet = b->IsBullet();
+      def.enabled = b->IsEnabled();
+      b2Body* copy = world.CreateBody(&def);
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2FixtureDef fd;
+        fd.shape = f->GetShape();
+        fd.density = f->GetDensity();
+        fd.friction = f->GetFriction();
+        fd.restitution = f->GetRestitution();
+        fd.isSensor = f->IsSensor();
+        fd.filter = f->GetFilterData();
+        copy->CreateFixture(&fd);
+      }
+      b2MassData md;
+      b->GetMassData(&md);
+      copy->SetMassData(&md);
+      copies.push_back(copy);
+      sources.push_back(b);
+    }
+  }
+  void Record() {
+    std::vector<b2Transform> p;
+    std::vector<b2Vec2> v;
+    p.reserve(sources.size());
+    v.reserve(sources.size());
+    for (const b2Body* b : sources) {
+      p.push_back(b->GetTransform());
+      v.push_back(b->GetLinearVelocity());
+    }
+    poses.push_back(std::move(p));
+    velocities.push_back(std::move(v));
+  }
+  // The engine moves bodies by their transforms and sets the ball's velocity on a kick: do
+  // the same to the copies, then step.
+  void Step() {
+    const auto& p = poses[step % poses.size()];
+    const auto& v = velocities[step % poses.size()];
+    for (size_t i = 0; i < copies.size(); ++i) {
+      b2Body* c = copies[i];
+      if (c->GetType() == b2_dynamicBody) {
+        if (step % 25 == 0) c->SetLinearVelocity(v[i]);
+        continue;
+      }
+      const b2Transform& t = p[i];
+      if (t.p != c->GetPosition() || t.q.GetAngle() != c->GetAngle())
+        c->SetTransform(t.p, t.q.GetAngle());
+    }
+    world.Step(0.02f, 8, 3);
+    ++step;
+  }
+};
+
+template <class F>
+double NanosPerCall(F&& f, int calls) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) f();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
+         calls;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  GameInPlay g(3);
+  for (auto _ : state) g.Frame();
+}
+BENCHMARK(BM_GameFrame);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Log::SetEchoLevel(engine::LogLevel::Error);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (std::getenv("HOOPFALL_BENCH_ONLY")) return 0;  // profiling the benchmark loop alone
+
+  // Frame cost per physics step: the game's frames are 1/60 s, so count steps, not frames.
+  double engineNsPerStep = 0, bareNsPerStep = 0, allocs = 0;
+  int bodies = 0;
+  {
+    GameInPlay g(3);
+    if (!g.ok) {
+      std::fprintf(stderr, "could not bring a run to five sublevels\n");
+      return 1;
+    }
+    for (int i = 0; i < 120; ++i) g.Frame();
+    b2World& w = g.rt.scene().physics().world();
+    BareReplay bare(w);
+    bodies = static_cast<int>(bare.copies.size());
+    constexpr int kFrames = 600;
+    long long stepsBefore = g.rt.scene().physicsSteps();
+    long long allocBefore = bench::Allocations();
+    double best = 1e30;
+    for (int round = 0; round < 3; ++round) {
+      long long s0 = g.rt.scene().physicsSteps();
+      double ns = NanosPerCall([&] { g.Frame(); }, kFrames) * kFrames;
+      long long steps = g.rt.scene().physicsSteps() - s0;
+      if (steps > 0) best = std::min(best, ns / steps);
+    }
+    allocs = double(bench::Allocations() - allocBefore) / (3 * kFrames);
+    (void)stepsBefore;
+    engineNsPerStep = best;
+    // Record what the engine did to its bodies for a while, then replay it on the copies.
+    for (int i = 0; i < 500; ++i) {
+      g.rt.scene().physics().Step(0.0f);  // sync only: no time passes
+      bare.Record();
+      g.Frame();
+    }
+    double bareBest = 1e30;
+    for (int round = 0; round < 3; ++round)
+      bareBest = std::min(bareBest, NanosPerCall([&] { bare.Step(); }, 500));
+    bareNsPerStep = bareBest;
+  }
+
+  // The bot's rings per run, over 100 seeded runs (a run still going after 60 s ends there).
+  double ringsTotal = 0;
+  constexpr int kRuns = 100;
+  for (int seed = 1; seed <= kRuns; ++seed) {
+    TempDir dir;
+    app::Options o;
+    o.headless = true;
+    o.quiet = true;
+    o.dataDir = dir.path;
+    o.seed = seed;
+    app::Runtime rt;
+    std::string err;
+    if (rt.Init(o, app::MakeDefaultContent(), &err) != 0) return 1;
+    std::string why;
+    rt.SetAutoplay(true, &why);
+    int inRun = 0;
+    for (int f = 0; f < 60 * 70; ++f) {
+      app::PressButton(rt.scene(), "PlayButton");
+      app::PressButton(rt.scene(), "TapToPlayButton");
+      rt.Step(engine::InputState{});
+      if (GameManager::isGameStarted) ++inRun;
+      if (Popup() == 3 || inRun > 60 * 60) break;
+    }
+    ringsTotal += GameManager::LevelCount - 1;
+  }
+
+  std::printf("game_bodies=%d\n", bodies);
+  std::printf("game_frame_ns_per_step=%.0f\n", engineNsPerStep);
+  std::printf("bare_box2d_step_ns=%.0f\n", bareNsPerStep);
+  std::printf("frame_to_physics_ratio=%.3f\n", engineNsPerStep / bareNsPerStep);
+  std::printf("allocs_per_frame=%.4f\n", allocs);
+  std::printf("bot_rings_per_run=%.2f\n", ringsTotal / kRuns);
+  return 0;
+}
