@@ -104,8 +104,10 @@ GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
 GameObject::~GameObject() {
   // Children first, then our components (a component may look at its children on the way out).
   children_.clear();
+  // Components go in the reverse order they were added, so a component may still use the
+  // ones added before it (its camera, its body) on the way out.
   for (auto& c : components_) scene_->Unregister(*c);
-  components_.clear();
+  while (!components_.empty()) components_.pop_back();
 }
 
 GameObject* GameObject::Find(std::string_view childName) const {

@@ -2,7 +2,8 @@
 /// Scene objects and components.
 ///
 /// Ownership: a Scene owns its root objects, every object owns its children and its
-/// components. Pointers and references to objects and components stay valid until the object
+/// components. An object's children go before its components, and its components go in the
+/// reverse order they were added. Pointers and references to objects and components stay valid until the object
 /// is destroyed (Scene::Destroy, deferred to the end of the frame) or the scene goes away.
 ///
 /// Lifecycle (Scene drives it; see scene.h for the frame order):

@@ -35,7 +35,8 @@ TEST(GameplayRun, LoadingCountsToNinetyNineThenRequestsAdsAndOpensHome) {
   EXPECT_EQ(fx.ads->requests(),
             (std::vector<std::string>{"RequestRewardedAd", "RequestInterstitialAd",
                                       "RequestBottomBannerAd"}));
-  EXPECT_EQ(fx.ActivePopup(), 1);
+  // Home opened, then the launch by a gift reminder (channel 2) moved on to the gift screen.
+  EXPECT_EQ(fx.ActivePopup(), 10);
   EXPECT_FALSE(GameManager::LastActiveNotificationChannelName.has_value())
       << "the launch by notification is redirected once";
   fx.Seconds(1.0);
@@ -123,7 +124,7 @@ TEST(GameplayRun, ABestAboveOneHundredEarnsOneGiftPerRun) {
     ASSERT_TRUE(fx.HitObstacle());
     fx.Seconds(1.4);
     EXPECT_EQ(GameManager::isRewardForBestScore, c.gift);
-    EXPECT_EQ(Occurrences(engine::Log::Captured(), "GrantRandomReward"), c.gift ? 1 : 0);
+    EXPECT_EQ(Occurrences(engine::Log::Captured(), "Random reward:"), c.gift ? 1 : 0);
 
     // Revived, the same run ends again on the same (equalled) best: no second gift.
     GameManager::SetLives(1);
@@ -133,7 +134,7 @@ TEST(GameplayRun, ABestAboveOneHundredEarnsOneGiftPerRun) {
     ASSERT_TRUE(fx.HitObstacle());
     fx.Seconds(1.4);
     EXPECT_EQ(fx.ActivePopup(), 3);
-    EXPECT_EQ(Occurrences(engine::Log::Captured(), "GrantRandomReward"), c.gift ? 1 : 0);
+    EXPECT_EQ(Occurrences(engine::Log::Captured(), "Random reward:"), c.gift ? 1 : 0);
     EXPECT_TRUE(fx.screens->startBurst->activeSelf()) << "the equalled best is celebrated";
   }
 }
