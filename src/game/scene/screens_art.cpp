@@ -630,8 +630,7 @@ SpriteHandle UiPanel(int w, int h, int radius) {
   Painter p(w, h);
   const float r = static_cast<float>(radius);
   p.FillRoundRect(0, 0, w, h, r,
-                  Paint::Linear({0, 0}, C::kPanelTop.WithAlpha(0.97f), {0, float(h)},
-                                C::kPanelBottom.WithAlpha(0.97f)));
+                  Paint::Linear({0, 0}, C::kPanelTop, {0, float(h)}, C::kPanelBottom));
   p.StrokeRoundRect(3, 3, w - 6, h - 6, r - 3, 5, Color{1, 1, 1, 0.16f});
   p.FillRoundRect(r * 0.6f, 10, w - r * 1.2f, 6, 3, Color{1, 1, 1, 0.10f});
   return p.Commit(name);

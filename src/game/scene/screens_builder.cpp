@@ -566,11 +566,11 @@ void NoticeOverlay(Kit& k, GameObject& s, const char* title, const char* text,
                    std::string_view command, std::function<void()> onOk) {
   k.Veil(s, 0.6f);
   GameObject& panel = k.Panel(&s, "Panel", At(540, 960), {840, 600});
-  k.Picture(&panel, "Icon", {0, -175}, {110, 110}, command == U::BACK_BUTTON ? k.art().video
+  k.Picture(&panel, "Icon", {0, -200}, {110, 110}, command == U::BACK_BUTTON ? k.art().video
                                                                               : k.art().survey);
-  k.Label(&panel, "Title", {0, -60}, {760, 100}, title, 72);
-  k.Label(&panel, "Text", {0, 40}, {740, 100}, text, 44, C::kSoftText, false);
-  k.Button(&panel, command, "OK", {0, 180}, {360, 140}, C::kGreen, k.art().check, std::move(onOk));
+  k.Label(&panel, "Title", {0, -88}, {760, 100}, title, 72);
+  k.Label(&panel, "Text", {0, 30}, {740, 110}, text, 44, C::kSoftText, false);
+  k.Button(&panel, command, "OK", {0, 190}, {360, 140}, C::kGreen, k.art().check, std::move(onOk));
 }
 
 // ---- the congratulation --------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 #include "engine/time.h"
 
 CameraShake::~CameraShake() {
+  // The camera is a component of the same object and may already be gone: leave it alone.
   if (instance == this) instance = nullptr;
-  if (camera_) camera_->drawOffset = {};
 }
 
 void CameraShake::OnCreate() {
