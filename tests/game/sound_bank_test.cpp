@@ -154,8 +154,9 @@ TEST(SoundBank, SynthesisIsDeterministic) {
 }
 
 TEST(SoundBank, DurationsFollowTheSampleRate) {
+  const Bank& full = Default();  // synthesized first: the half-rate clips must stay in the store
   const Bank half = Snapshot(kRate / 2);
-  for (const auto& [name, samples] : Default()) {
+  for (const auto& [name, samples] : full) {
     SCOPED_TRACE(name);
     const engine::AudioClip* clip = engine::AudioClips::Get(engine::AudioClips::Find(name));
     ASSERT_NE(clip, nullptr);
