@@ -51,7 +51,9 @@ float RoundRectDistance(Vec2 p, float x, float y, float w, float h, float r) {
 }
 
 uint8_t ToByte(float v) {
-  return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f));
+  // v is clamped to [0, 1], so adding a half and truncating rounds to nearest (and is far
+  // cheaper than lround, which dominated drawing the art at start-up).
+  return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f);
 }
 
 struct Bounds {
@@ -131,6 +133,11 @@ void Painter::Blend(int x, int y, Color c, float coverage) {
   const float sa = c.a * Clamp01(coverage);
   if (sa <= 0.0f) return;
   uint32_t& px = pixels_[static_cast<size_t>(y) * width_ + x];
+  if (sa >= 1.0f || px == 0) {
+    // Opaque paint, or nothing beneath: the result is the paint itself.
+    px = PackRGBA(ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(sa));
+    return;
+  }
   const Color d = At(x, y);
   const float outA = sa + d.a * (1.0f - sa);
   if (outA <= 0.0f) return;
