@@ -25,13 +25,13 @@ struct BackCase {
 
 TEST(ScreensBackKey, FollowsTheTableAndDoesNothingElsewhere) {
   const BackCase cases[] = {
-      {1, 5},          // home: the quit confirmation
-      {0, 2},          // play: pause
-      {5, 1},          // quit confirmation: back home
-      {2, 0},          // pause: resume
-      {4, 1},          {6, 1}, {7, 1}, {9, 1},  // shop, how to play, settings, no coins: home
-      {3, kNothing},   {8, kNothing},  {10, kNothing},
-      {11, kNothing},  {12, kNothing}, {13, kNothing},
+      {1, 5},                                                // home: the quit confirmation
+      {0, 2},                                                // play: pause
+      {5, 1},                                                // quit confirmation: back home
+      {2, 0},                                                // pause: resume
+      {4, 1},        {6, 1},        {7, 1},         {9, 1},  // shop, how to play, settings, no
+                                                             // coins: home
+      {3, kNothing}, {8, kNothing}, {10, kNothing}, {11, kNothing}, {12, kNothing}, {13, kNothing},
   };
   for (const BackCase& c : cases) {
     SCOPED_TRACE("screen " + std::to_string(c.shown));
@@ -90,8 +90,7 @@ TEST(ScreensHome, EveryRouteHomeStoresTheBonusBarClosed) {
     fx.screens->ButtonClick(route);
     EXPECT_EQ(fx.ActivePopup(), 1);
     EXPECT_EQ(GameManager::GetDailyBonusBarButtonState(), 0);
-    EXPECT_EQ(fx.screens->dailyBonusBarButtonImg->sprite,
-              fx.screens->dailyBonusBarButtonSprite[0]);
+    EXPECT_EQ(fx.screens->dailyBonusBarButtonImg->sprite, fx.screens->dailyBonusBarButtonSprite[0]);
     EXPECT_EQ(fx.screens->dailyBonusBarAnimator->currentClip(), "DailyBonusClip1");
   }
   // Opening home also refreshes the badges: a fresh install has both rewards waiting.
@@ -376,8 +375,10 @@ TEST(ScreensCommands, RewardedRequestsWriteTheirPurposeFirst) {
     std::string_view key;
     int purpose;
     bool survey;
-  } cases[] = {{U::REVIVE_AD_BUTTON, 2, false},    {U::REVIVE_OPINA_BUTTON, 2, true},
-               {U::PLAY_MORE_BUTTON, 4, false},    {U::PLAY_Opina_BUTTON, 4, true},
+  } cases[] = {{U::REVIVE_AD_BUTTON, 2, false},
+               {U::REVIVE_OPINA_BUTTON, 2, true},
+               {U::PLAY_MORE_BUTTON, 4, false},
+               {U::PLAY_Opina_BUTTON, 4, true},
                {U::RANDOM_REWARD_AD_BUTTON, 3, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key));

@@ -51,8 +51,9 @@ TEST(ScreensSound, EffectsPlayOnlyWithSoundExactlyOnAndOnlyKnownNames) {
     int soundState;
     std::string_view name;
     bool plays;
-  } cases[] = {{1, U::UICLICK, true},   {1, U::DESTROYY, true}, {1, "uiclick", false},
-               {1, "Music", false},     {1, "", false},         {0, U::UICLICK, false},
+  } cases[] = {{1, U::UICLICK, true},   {1, U::DESTROYY, true},
+               {1, "uiclick", false},   {1, "Music", false},
+               {1, "", false},          {0, U::UICLICK, false},
                {2, U::BALL_TAP, false}, {-1, U::SUCCESSFUL, false}};
   for (const Case& c : cases) {
     GameManager::SetSoundState(c.soundState);

@@ -204,9 +204,8 @@ class ScreensScene {
     GameObject& soundObj = scene->CreateObject("SoundManager");
     sound_ = &soundObj.AddComponent<SoundManager>();
     using U = Constants::Utility;
-    for (std::string_view name :
-         {U::MUSIC, U::UICLICK, U::GAMEOVER, U::DESTROYY, U::HEART_COLLECT, U::COIN_COLLECT,
-          U::BALL_BOUNCE, U::BALL_TAP, U::SUCCESSFUL}) {
+    for (std::string_view name : {U::MUSIC, U::UICLICK, U::GAMEOVER, U::DESTROYY, U::HEART_COLLECT,
+                                  U::COIN_COLLECT, U::BALL_BOUNCE, U::BALL_TAP, U::SUCCESSFUL}) {
       GameObject& g = scene->CreateObject(std::string(name), &soundObj);
       auto& src = g.AddComponent<engine::AudioSource>();
       src.SetClip(engine::AudioClips::Add(std::string(name), 22050, std::vector<int16_t>(64, 0)));

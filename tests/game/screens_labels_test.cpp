@@ -192,8 +192,11 @@ TEST(ScreensLabels, CountdownFormatHasTwoDigitPartsAndTheHoursOfADay) {
   struct Case {
     double elapsed;
     const char* text;  ///< nullptr: nothing left
-  } cases[] = {{86400 - 5.9, "00 : 00 : 05"}, {86400 - 3599, "00 : 59 : 59"},
-               {86400 - 36000, "10 : 00 : 00"}, {86400, nullptr}, {90000, nullptr},
+  } cases[] = {{86400 - 5.9, "00 : 00 : 05"},
+               {86400 - 3599, "00 : 59 : 59"},
+               {86400 - 36000, "10 : 00 : 00"},
+               {86400, nullptr},
+               {90000, nullptr},
                {-3600, "01 : 00 : 00"}};  // a stamp an hour ahead: 25 h left, the hours part is 1
   for (const Case& c : cases) {
     char buf[32];

@@ -30,8 +30,12 @@ Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};
 }
-Color Lighter(Color c, float t) { return Mix(c, {1, 1, 1, c.a}, t); }
-Color Darker(Color c, float t) { return Mix(c, {0, 0, 0, c.a}, t); }
+Color Lighter(Color c, float t) {
+  return Mix(c, {1, 1, 1, c.a}, t);
+}
+Color Darker(Color c, float t) {
+  return Mix(c, {0, 0, 0, c.a}, t);
+}
 Color Grey(Color c) {
   const float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
   return {l, l, l, c.a};
@@ -44,15 +48,21 @@ struct Xf {
   Vec2 operator()(float x, float y) const { return {origin.x + x * scale, origin.y + y * scale}; }
   float L(float v) const { return v * scale; }
 };
-Xf Square(float x, float y, float size) { return {{x, y}, size / 128.0f}; }
+Xf Square(float x, float y, float size) {
+  return {{x, y}, size / 128.0f};
+}
 
 /// A region cut out of a picture after drawing (keyholes, ribbons, windows).
 struct Hole {
   enum class Kind { Circle, Rect } kind;
   float x, y, w, h;  ///< circle: centre x, y and radius w
 };
-Hole CircleHole(Vec2 c, float r) { return {Hole::Kind::Circle, c.x, c.y, r, 0}; }
-Hole RectHole(float x, float y, float w, float h) { return {Hole::Kind::Rect, x, y, w, h}; }
+Hole CircleHole(Vec2 c, float r) {
+  return {Hole::Kind::Circle, c.x, c.y, r, 0};
+}
+Hole RectHole(float x, float y, float w, float h) {
+  return {Hole::Kind::Rect, x, y, w, h};
+}
 
 float HoleCoverage(const Hole& h, Vec2 p) {
   if (h.kind == Hole::Kind::Circle)
@@ -105,9 +115,9 @@ void GlyphPause(Painter& p, const Xf& t, const Paint& k) {
 }
 void GlyphHome(Painter& p, const Xf& t, const Paint& k) {
   p.FillPolygon(std::vector<Vec2>{t(64, 12), t(118, 60), t(10, 60)}, k);
-  p.FillRect(t(26, 56).x, t(26, 56).y, t.L(26), t.L(58), k);   // left of the door
-  p.FillRect(t(76, 56).x, t(76, 56).y, t.L(26), t.L(58), k);   // right of the door
-  p.FillRect(t(26, 56).x, t(26, 56).y, t.L(76), t.L(20), k);   // above the door
+  p.FillRect(t(26, 56).x, t(26, 56).y, t.L(26), t.L(58), k);  // left of the door
+  p.FillRect(t(76, 56).x, t(76, 56).y, t.L(26), t.L(58), k);  // right of the door
+  p.FillRect(t(26, 56).x, t(26, 56).y, t.L(76), t.L(20), k);  // above the door
 }
 void GlyphRestart(Painter& p, const Xf& t, const Paint& k) {
   const Vec2 c = t(64, 66);
@@ -154,8 +164,7 @@ std::vector<Hole> GiftHoles(const Xf& t) {
   return {RectHole(t(58, 44).x, t(58, 44).y, t.L(12), t.L(76))};
 }
 void GlyphTrophy(Painter& p, const Xf& t, const Paint& k) {
-  p.FillPolygon(std::vector<Vec2>{t(30, 14), t(98, 14), t(92, 54), t(78, 70), t(50, 70),
-                                  t(36, 54)},
+  p.FillPolygon(std::vector<Vec2>{t(30, 14), t(98, 14), t(92, 54), t(78, 70), t(50, 70), t(36, 54)},
                 k);
   Arc(p, t(30, 34), t.L(15), 90, 270, t.L(8), k, 16);
   Arc(p, t(98, 34), t.L(15), -90, 90, t.L(8), k, 16);
@@ -250,9 +259,8 @@ void GlyphMusic(Painter& p, const Xf& t, const Paint& k) {
   p.FillPolygon(std::vector<Vec2>{t(48, 26), t(112, 12), t(112, 32), t(48, 46)}, k);
 }
 void GlyphSound(Painter& p, const Xf& t, const Paint& k) {
-  p.FillPolygon(std::vector<Vec2>{t(12, 46), t(38, 46), t(68, 18), t(68, 110), t(38, 82),
-                                  t(12, 82)},
-                k);
+  p.FillPolygon(
+      std::vector<Vec2>{t(12, 46), t(38, 46), t(68, 18), t(68, 110), t(38, 82), t(12, 82)}, k);
   Arc(p, t(70, 64), t.L(22), -48, 48, t.L(10), k, 12);
   Arc(p, t(70, 64), t.L(42), -48, 48, t.L(10), k, 16);
 }
@@ -303,9 +311,9 @@ SpriteHandle Icon(const char* name, Glyph g, std::vector<Hole> (*holes)(const Xf
 void DrawCoin(Painter& p, Vec2 c, float r) {
   const Color gold = C::kGold;
   p.FillCircle(c, r, Darker(gold, 0.38f));
-  p.FillCircle({c.x, c.y - r * 0.04f}, r * 0.94f,
-               Paint::Radial({c.x - r * 0.3f, c.y - r * 0.35f}, r * 1.4f, Lighter(gold, 0.45f),
-                             gold));
+  p.FillCircle(
+      {c.x, c.y - r * 0.04f}, r * 0.94f,
+      Paint::Radial({c.x - r * 0.3f, c.y - r * 0.35f}, r * 1.4f, Lighter(gold, 0.45f), gold));
   p.StrokeCircle(c, r * 0.76f, r * 0.06f, Darker(gold, 0.25f));
   // One plain star: at icon sizes shading inside it reads as a face.
   p.FillStar({c.x, c.y + r * 0.02f}, r * 0.48f, r * 0.24f, 5, 0, Darker(gold, 0.22f));
@@ -315,8 +323,8 @@ void DrawHeart(Painter& p, Vec2 c, float size) {
   const Color red = Color::RGB(0xff4d6d);
   p.FillHeart({c.x, c.y + size * 0.03f}, size, Darker(red, 0.35f));
   p.FillHeart(c, size * 0.96f,
-              Paint::Linear({c.x, c.y - size * 0.45f}, Lighter(red, 0.3f), {c.x, c.y + size * 0.45f},
-                            Darker(red, 0.1f)));
+              Paint::Linear({c.x, c.y - size * 0.45f}, Lighter(red, 0.3f),
+                            {c.x, c.y + size * 0.45f}, Darker(red, 0.1f)));
   p.FillCircle({c.x - size * 0.2f, c.y - size * 0.16f}, size * 0.09f, kWhite.WithAlpha(0.55f));
 }
 
@@ -333,10 +341,9 @@ void DrawHoop(Painter& p, Vec2 c, float rx, float ry, float tube, bool front) {
 }
 
 void DrawWheel(Painter& p, Vec2 c, float r, bool grey) {
-  static const Color kSegments[8] = {Color::RGB(0xff5d73), Color::RGB(0xffd23f),
-                                     Color::RGB(0x4d9de0), Color::RGB(0x7bd389),
-                                     Color::RGB(0xb388ff), Color::RGB(0xff9f43),
-                                     Color::RGB(0x2ec4b6), Color::RGB(0xf368e0)};
+  static const Color kSegments[8] = {
+      Color::RGB(0xff5d73), Color::RGB(0xffd23f), Color::RGB(0x4d9de0), Color::RGB(0x7bd389),
+      Color::RGB(0xb388ff), Color::RGB(0xff9f43), Color::RGB(0x2ec4b6), Color::RGB(0xf368e0)};
   auto col = [grey](Color x) { return grey ? Grey(x) : x; };
   p.FillCircle(c, r, col(Color::RGB(0x3a2a5a)));
   const float inner = r * 0.9f;
@@ -361,12 +368,12 @@ void DrawCard(Painter& p, float x, float y, float w, float h, bool grey) {
   auto col = [grey](Color v) { return grey ? Grey(v) : v; };
   const float r = h * 0.1f;
   p.FillRoundRect(x, y + h * 0.03f, w, h, r, col(Color::RGB(0x6b4a12)));
-  p.FillRoundRect(x, y, w, h * 0.97f, r,
-                  Paint::Linear({x, y}, col(Color::RGB(0xffe08a)), {x + w, y + h},
-                                col(Color::RGB(0xe0a526))));
-  p.FillRoundRect(x + w * 0.1f, y + h * 0.18f, w * 0.8f, h * 0.6f, r * 0.6f,
-                  Paint::Linear({x, y}, col(Color::RGB(0xd9dde3)), {x + w, y + h},
-                                col(Color::RGB(0x9aa3ad))));
+  p.FillRoundRect(
+      x, y, w, h * 0.97f, r,
+      Paint::Linear({x, y}, col(Color::RGB(0xffe08a)), {x + w, y + h}, col(Color::RGB(0xe0a526))));
+  p.FillRoundRect(
+      x + w * 0.1f, y + h * 0.18f, w * 0.8f, h * 0.6f, r * 0.6f,
+      Paint::Linear({x, y}, col(Color::RGB(0xd9dde3)), {x + w, y + h}, col(Color::RGB(0x9aa3ad))));
   for (int i = 0; i < 5; ++i) {
     const float sx = x + w * (0.2f + 0.15f * i), sy = y + h * (0.34f + 0.1f * (i % 2));
     p.FillStar({sx, sy}, h * 0.06f, h * 0.025f, 4, 0, kWhite.WithAlpha(0.85f));
@@ -405,8 +412,8 @@ SpriteHandle Toggle(const char* name, Glyph glyph, bool on) {
   const float kr = (h - 8) * 0.5f - 7;
   const Vec2 kc{on ? w - kr - 9 : kr + 9, (h - 8) * 0.5f};
   p.FillCircle({kc.x, kc.y + 4}, kr, kBlack.WithAlpha(0.25f));
-  p.FillCircle(kc, kr, Paint::Linear({kc.x, kc.y - kr}, kWhite, {kc.x, kc.y + kr},
-                                     Color::RGB(0xdfe5ee)));
+  p.FillCircle(kc, kr,
+               Paint::Linear({kc.x, kc.y - kr}, kWhite, {kc.x, kc.y + kr}, Color::RGB(0xdfe5ee)));
   const Xf t = Square(kc.x - kr * 0.62f, kc.y - kr * 0.62f, kr * 1.24f);
   const Color ink = on ? Darker(C::kGreen, 0.35f) : C::kSlate;
   glyph(p, t, ink);
@@ -496,12 +503,10 @@ ScreensArt Draw() {
   a.check = Icon("check", GlyphCheck);
   a.cross = Icon("cross", GlyphCross);
   a.close = a.cross;
-  a.arrowLeft = Icon("left", [](Painter& p, const Xf& t, const Paint& k) {
-    GlyphChevron(p, t, k, false);
-  });
-  a.arrowRight = Icon("right", [](Painter& p, const Xf& t, const Paint& k) {
-    GlyphChevron(p, t, k, true);
-  });
+  a.arrowLeft =
+      Icon("left", [](Painter& p, const Xf& t, const Paint& k) { GlyphChevron(p, t, k, false); });
+  a.arrowRight =
+      Icon("right", [](Painter& p, const Xf& t, const Paint& k) { GlyphChevron(p, t, k, true); });
   a.hand = Icon("hand", GlyphHand);
   a.music = Icon("music", GlyphMusic);
   a.sound = Icon("sound", GlyphSound);
@@ -535,11 +540,12 @@ ScreensArt Draw() {
   a.rays = named("rays", 512, 512, [](Painter& p) {
     const Vec2 c{256, 256};
     for (int i = 0; i < 16; ++i) {
-      const float a0 = (i * 22.5f - 6) * engine::kDegToRad, a1 = (i * 22.5f + 6) * engine::kDegToRad;
-      p.FillPolygon(std::vector<Vec2>{c, {c.x + std::cos(a0) * 256, c.y + std::sin(a0) * 256},
+      const float a0 = (i * 22.5f - 6) * engine::kDegToRad,
+                  a1 = (i * 22.5f + 6) * engine::kDegToRad;
+      p.FillPolygon(std::vector<Vec2>{c,
+                                      {c.x + std::cos(a0) * 256, c.y + std::sin(a0) * 256},
                                       {c.x + std::cos(a1) * 256, c.y + std::sin(a1) * 256}},
-                    Paint::Radial(c, 256, Color::RGB(0xfff0a0, 0.75f),
-                                  Color::RGB(0xffd23f, 0.0f)));
+                    Paint::Radial(c, 256, Color::RGB(0xfff0a0, 0.75f), Color::RGB(0xffd23f, 0.0f)));
     }
   });
   a.hoopBack = named("hoopback", 330, 110, [](Painter& p) {
@@ -587,7 +593,8 @@ ScreensArt Draw() {
     p.FillRoundRect(0, 0, 400, 240, 26,
                     Paint::Linear({0, 0}, Color::RGB(0xc9ced6), {400, 240}, Color::RGB(0x8e98a6)));
     for (int i = 0; i < 9; ++i)
-      p.FillStar({40.0f + i * 40, 120.0f + (i % 2 ? 40 : -40)}, 16, 6, 4, 0, kWhite.WithAlpha(0.7f));
+      p.FillStar({40.0f + i * 40, 120.0f + (i % 2 ? 40 : -40)}, 16, 6, 4, 0,
+                 kWhite.WithAlpha(0.7f));
   });
 
   a.musicToggle = {Toggle("music", GlyphMusic, false), Toggle("music", GlyphMusic, true)};

@@ -33,7 +33,9 @@ constexpr float kW = engine::kUIReferenceWidth, kH = engine::kUIReferenceHeight;
 constexpr int kPopups = 16;
 
 /// A reference-pixel point (origin top-left) as a local position under a full-screen node.
-Vec2 At(float x, float y) { return {x - kW * 0.5f, y - kH * 0.5f}; }
+Vec2 At(float x, float y) {
+  return {x - kW * 0.5f, y - kH * 0.5f};
+}
 
 bool IsLabelName(std::string_view name) {
   for (std::string_view n :
@@ -102,8 +104,8 @@ class Kit {
 
   /// A text; a name from the HUD label table makes it a live label.
   GameObject& Label(GameObject* parent, std::string name, Vec2 pos, Vec2 size,
-                    std::string_view text, float fontSize, Color color = C::kText,
-                    bool bold = true, TextAlign align = TextAlign::Center) {
+                    std::string_view text, float fontSize, Color color = C::kText, bool bold = true,
+                    TextAlign align = TextAlign::Center) {
     GameObject& g = Node(parent, std::move(name), pos, size);
     auto& t = g.AddComponent<engine::UIText>();
     t.SetText(text);
@@ -170,8 +172,8 @@ class Kit {
   /// A round icon button with its caption under it.
   GameObject& RoundButton(GameObject* parent, std::string_view command, std::string_view caption,
                           Vec2 pos, float size, SpriteHandle icon, Color color) {
-    GameObject& g =
-        RawButton(parent, command, pos, {size, size}, UiRoundButton(int(size), color), Command(command));
+    GameObject& g = RawButton(parent, command, pos, {size, size}, UiRoundButton(int(size), color),
+                              Command(command));
     const float lip = std::max(6.0f, size * 0.05f);
     Picture(&g, "Icon", {0, -lip * 0.5f}, {size * 0.5f, size * 0.5f}, icon);
     if (!caption.empty())
@@ -243,10 +245,10 @@ void Logo(Kit& k, GameObject& s, const ScreensSetup& setup, float y, bool hop) {
   GameObject& ball = k.Picture(&s, "LogoBall", At(540, y - 60), {170, 170}, Ball(setup, 0));
   if (hop) {
     auto& anim = ball.AddComponent<engine::Animator>();
-    anim.AddClip(Loop("Hop", 1.0f, {Track(engine::TrackProperty::PositionY,
-                                          {{0, 0, engine::Ease::Out},
-                                           {0.5f, -140, engine::Ease::In},
-                                           {1.0f, 0}})}));
+    anim.AddClip(
+        Loop("Hop", 1.0f,
+             {Track(engine::TrackProperty::PositionY,
+                    {{0, 0, engine::Ease::Out}, {0.5f, -140, engine::Ease::In}, {1.0f, 0}})}));
     anim.defaultClip = "Hop";
   }
   k.Picture(&s, "LogoNet", At(540, y + 92), {260, 160}, a.net);
@@ -288,12 +290,12 @@ void PlayScreen(Kit& k, GameObject& s) {
   };
   GameObject& hand = k.Picture(&tap, "Hand", {0, 60}, {180, 180}, a.hand);
   auto& anim = hand.AddComponent<engine::Animator>();
-  anim.AddClip(Loop("Bob", 1.0f,
-                    {Track(engine::TrackProperty::PositionY,
-                           {{0, 0, engine::Ease::InOut}, {0.5f, -44, engine::Ease::InOut}, {1, 0}}),
-                     Track(engine::TrackProperty::Scale,
-                           {{0, 1, engine::Ease::InOut}, {0.5f, 0.9f, engine::Ease::InOut},
-                            {1, 1}})}));
+  anim.AddClip(
+      Loop("Bob", 1.0f,
+           {Track(engine::TrackProperty::PositionY,
+                  {{0, 0, engine::Ease::InOut}, {0.5f, -44, engine::Ease::InOut}, {1, 0}}),
+            Track(engine::TrackProperty::Scale,
+                  {{0, 1, engine::Ease::InOut}, {0.5f, 0.9f, engine::Ease::InOut}, {1, 1}})}));
   anim.defaultClip = "Bob";
   k.Label(&tap, "TapToPlayText", {0, 230}, {960, 130}, "TAP TO PLAY", 104);
   k.Label(&tap, "TapHint", {0, 350}, {920, 120},
@@ -326,7 +328,8 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
 
   const float y = 1465, size = 150;
   k.RoundButton(&s, U::SHOP_BUTTON, "SHOP", At(160, y), size, a.cart, C::kBlue);
-  GameObject& gift = k.RoundButton(&s, U::GIFT_BUTTON, "GIFT", At(413, y), size, a.gift, C::kOrange);
+  GameObject& gift =
+      k.RoundButton(&s, U::GIFT_BUTTON, "GIFT", At(413, y), size, a.gift, C::kOrange);
   gf.giftNotificationIcon = &k.Badge(&gift, "GiftBadge", {52, -52});
   k.RoundButton(&s, U::RANK_BUTTON, "RANK", At(666, y), size, a.trophy, C::kPurple);
   k.RoundButton(&s, U::SETTING_BUTTON, "SETTINGS", At(920, y), size, a.gear, C::kSlate);
@@ -336,8 +339,7 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
 
   // The daily-bonus bar: a tab on the left edge that opens a drawer with the calendar button.
   GameObject& drawer = k.Panel(&s, "DailyBonusBar", At(345, 470), {430, 230});
-  GameObject& daily = k.Button(&drawer, U::DAILY_BONUS_BUTTON, "", {30, -20}, {340, 120},
-                               C::kGold);
+  GameObject& daily = k.Button(&drawer, U::DAILY_BONUS_BUTTON, "", {30, -20}, {340, 120}, C::kGold);
   k.Picture(&daily, "Icon", {-118, -4}, {76, 76}, a.calendar, C::kInk);
   k.Label(&daily, "Caption", {40, -4}, {230, 100}, "DAILY BONUS", 44, C::kInk);
   gf.dailyRewardNotificationIcon = &k.Badge(&daily, "DailyBadge", {158, -52});
@@ -410,7 +412,8 @@ void GameOverScreen(Kit& k, GameObject& s) {
   GameObject& ribbon = k.Node(&burst, "NewBest", {0, 125}, {500, 86});
   k.Image(ribbon, UiButton(500, 86, C::kRed));
   k.Picture(&ribbon, "StarL", {-200, -4}, {50, 50}, a.star, C::kGoldText);
-  k.Label(&ribbon, "Caption", {0, -5}, {320, 70}, "NEW BEST!", 50).GetComponent<engine::UIText>()
+  k.Label(&ribbon, "Caption", {0, -5}, {320, 70}, "NEW BEST!", 50)
+      .GetComponent<engine::UIText>()
       ->wrap = false;
   k.Picture(&ribbon, "StarR", {200, -4}, {50, 50}, a.star, C::kGoldText);
 
@@ -421,13 +424,12 @@ void GameOverScreen(Kit& k, GameObject& s) {
   k.Label(&badge, "BestCaption", {-10, -28}, {150, 44}, "BEST", 40, C::kInk);
   k.Label(&badge, std::string(U::HIGHSCORE_TEXT), {-10, 18}, {150, 60}, "0", 56, C::kInk);
   auto& pulse = badge.AddComponent<engine::Animator>();
-  pulse.AddClip(Loop("Pulse", 0.8f,
-                     {Track(engine::TrackProperty::Scale, {{0, 1, engine::Ease::InOut},
-                                                           {0.4f, 1.1f, engine::Ease::InOut},
-                                                           {0.8f, 1}}),
-                      Track(engine::TrackProperty::RotationZ, {{0, -3, engine::Ease::InOut},
-                                                               {0.4f, 3, engine::Ease::InOut},
-                                                               {0.8f, -3}})}));
+  pulse.AddClip(
+      Loop("Pulse", 0.8f,
+           {Track(engine::TrackProperty::Scale,
+                  {{0, 1, engine::Ease::InOut}, {0.4f, 1.1f, engine::Ease::InOut}, {0.8f, 1}}),
+            Track(engine::TrackProperty::RotationZ,
+                  {{0, -3, engine::Ease::InOut}, {0.4f, 3, engine::Ease::InOut}, {0.8f, -3}})}));
   pulse.defaultClip = "Pulse";
   pulse.SetEnabled(false);
   gf.bestScoreObject = &badge;
@@ -439,15 +441,15 @@ void GameOverScreen(Kit& k, GameObject& s) {
 
   k.Label(&panel, "ContinueCaption", at(540, 935), {800, 56}, "CONTINUE THIS RUN?", 44,
           C::kSoftText);
-  GameObject& life = ChoiceButton(k, panel, U::LIVES_BUTTON, "USE LIFE", at(250, 1060), a.heart,
-                                  C::kRed);
+  GameObject& life =
+      ChoiceButton(k, panel, U::LIVES_BUTTON, "USE LIFE", at(250, 1060), a.heart, C::kRed);
   // The heart keeps its own colours on the red face; the count of stored lives sits beside it.
   life.Find("Icon")->transform().SetLocalPosition({-34, -34, 0});
   k.Label(&life, std::string(U::HEARTLEFT), {50, -36}, {90, 70}, "0", 50, C::kText, true,
           TextAlign::Left);
   ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 1060), a.video, C::kOrange);
-  GameObject& survey = ChoiceButton(k, panel, U::REVIVE_OPINA_BUTTON, "SURVEY", at(830, 1060),
-                                    a.survey, C::kPurple);
+  GameObject& survey =
+      ChoiceButton(k, panel, U::REVIVE_OPINA_BUTTON, "SURVEY", at(830, 1060), a.survey, C::kPurple);
   gf.surveyNotificationIcon = &k.Badge(&survey, "SurveyBadge", {112, -66});
 
   GameObject& gift = k.Button(&panel, U::RANDOM_REWARD_AD_BUTTON, "FREE GIFT", at(540, 1230),
@@ -523,16 +525,14 @@ void SettingsScreen(Kit& k, GameObject& s) {
     *rows[i].sprites = *rows[i].looks;
   }
   // The how-to-play screen has no command of its own: this button opens it directly.
-  k.Button(&panel, "HowToPlay", "HOW TO PLAY", {0, 200}, {600, 140}, C::kPurple, a.question,
-           [] {
-             GeneralFunctions* g = GeneralFunctions::instance;
-             if (!g) return;
-             if (g->soundManager) g->soundManager->PlaySound(U::UICLICK);
-             g->PopUpOnOff(6);
-           });
+  k.Button(&panel, "HowToPlay", "HOW TO PLAY", {0, 200}, {600, 140}, C::kPurple, a.question, [] {
+    GeneralFunctions* g = GeneralFunctions::instance;
+    if (!g) return;
+    if (g->soundManager) g->soundManager->PlaySound(U::UICLICK);
+    g->PopUpOnOff(6);
+  });
   k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 380}, {480, 140}, C::kBlue, a.home);
-  k.Label(&panel, "FPS (1)", {250, 570}, {160, 50}, "", 40, C::kSoftText, false,
-          TextAlign::Right);
+  k.Label(&panel, "FPS (1)", {250, 570}, {160, 50}, "", 40, C::kSoftText, false, TextAlign::Right);
   k.Label(&panel, "FpsCaption", {390, 570}, {100, 50}, "fps", 40, C::kSoftText, false,
           TextAlign::Left);
   k.Label(&panel, "Version", {-200, 570}, {400, 50}, "HOOPFALL 1.0", 40, C::kSoftText, false,
@@ -560,20 +560,22 @@ void NotEnoughCoinsScreen(Kit& k, GameObject& s) {
   k.Button(&panel, U::SHOP_BUTTON, "BACK TO SHOP", {0, 250}, {600, 150}, C::kBlue, a.cart);
 }
 
-// ---- 14, 15: the overlays ------------------------------------------------------------------------
+// ---- 14, 15: the overlays
+// ------------------------------------------------------------------------
 
 void NoticeOverlay(Kit& k, GameObject& s, const char* title, const char* text,
                    std::string_view command, std::function<void()> onOk) {
   k.Veil(s, 0.6f);
   GameObject& panel = k.Panel(&s, "Panel", At(540, 960), {840, 600});
-  k.Picture(&panel, "Icon", {0, -200}, {110, 110}, command == U::BACK_BUTTON ? k.art().video
-                                                                              : k.art().survey);
+  k.Picture(&panel, "Icon", {0, -200}, {110, 110},
+            command == U::BACK_BUTTON ? k.art().video : k.art().survey);
   k.Label(&panel, "Title", {0, -88}, {760, 100}, title, 72);
   k.Label(&panel, "Text", {0, 30}, {740, 110}, text, 44, C::kSoftText, false);
   k.Button(&panel, command, "OK", {0, 190}, {360, 140}, C::kGreen, k.art().check, std::move(onOk));
 }
 
-// ---- the congratulation --------------------------------------------------------------------------
+// ---- the congratulation
+// --------------------------------------------------------------------------
 
 void Congratulation(Kit& k, GameObject& canvas, const ScreensSetup& setup) {
   const ScreensArt& a = k.art();
@@ -582,7 +584,8 @@ void Congratulation(Kit& k, GameObject& canvas, const ScreensSetup& setup) {
   k.Veil(root, 0.86f);
   GameObject& rays = k.Picture(&root, "Rays", At(540, 860), {900, 900}, a.rays);
   auto& spin = rays.AddComponent<engine::Animator>();
-  spin.AddClip(Loop("Turn", 10.0f, {Track(engine::TrackProperty::RotationZ, {{0, 0}, {10, -360}})}));
+  spin.AddClip(
+      Loop("Turn", 10.0f, {Track(engine::TrackProperty::RotationZ, {{0, 0}, {10, -360}})}));
   spin.defaultClip = "Turn";
   k.Label(&root, "Title", At(540, 480), {1000, 130}, "CONGRATULATIONS!",
           FitFont("CONGRATULATIONS!", 92, 980), C::kGoldText);
@@ -623,10 +626,10 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
   screens.bgHomeAndLoading = &bg;
 
   static constexpr const char* kNames[kPopups] = {
-      "PlayScreen",        "HomeScreen",       "PauseScreen",    "GameOverScreen",
+      "PlayScreen",        "HomeScreen",       "PauseScreen",     "GameOverScreen",
       "ShopScreen",        "QuitScreen",       "HowToPlayScreen", "SettingsScreen",
-      "LoadingScreen",     "NotEnoughCoins",   "GiftScreen",     "SpinTheWheelScreen",
-      "ScratchCardScreen", "DailyBonusScreen", "AdUnavailable",  "SurveyUnavailable"};
+      "LoadingScreen",     "NotEnoughCoins",   "GiftScreen",      "SpinTheWheelScreen",
+      "ScratchCardScreen", "DailyBonusScreen", "AdUnavailable",   "SurveyUnavailable"};
   for (int i = 0; i < kPopups; ++i) screens.popUp.push_back(&k.Screen(&canvas, kNames[i]));
   auto& pop = screens.popUp;
 
@@ -654,9 +657,9 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
     // The coins' target: the world point under the HUD's coin icon, in the plane z = 0.
     const float ppu = kH / (2.0f * setup.orthographicSize);
     GameObject& anchor = scene.CreateObject("ScoreIcon", cam);
-    anchor.transform().SetLocalPosition(
-        {(kHudCoinX - kW * 0.5f) / ppu, (kH * 0.5f - kHudCoinY) / ppu,
-         -cam->transform().position().z});
+    anchor.transform().SetLocalPosition({(kHudCoinX - kW * 0.5f) / ppu,
+                                         (kH * 0.5f - kHudCoinY) / ppu,
+                                         -cam->transform().position().z});
     screens.scoreIcon = &anchor;
   }
   return true;

@@ -4,9 +4,10 @@
 /// order (0 play HUD, 1 home, 2 pause, 3 game over, 4 shop, 5 quit, 6 how to play, 7 settings,
 /// 8 loading, 9 not enough coins, 10 gifts, 11 spin the wheel, 12 scratch card, 13 daily bonus,
 /// 14 no video, 15 no survey) and the congratulation panel on top; the reward screens (4 and
-/// 10 to 13) are filled by their own builder (reward_screens.h), called from here. Every button carries its
-/// command key (UIButton::command) and hands it to GeneralFunctions::instance->ButtonClick when
-/// clicked; the shop's keys go to InAppPurchase::instance->ButtonClick, the day slots
+/// 10 to 13) are filled by their own builder (reward_screens.h), called from here. Every button
+/// carries its command key (UIButton::command) and hands it to
+/// GeneralFunctions::instance->ButtonClick when clicked; the shop's keys go to
+/// InAppPurchase::instance->ButtonClick, the day slots
 /// ("DailyReward0" … "DailyReward6") to DailyRewardDayButtonClick. Labels carry the object names
 /// the HUD labels are chosen by, each with a TextLebelUpdate.
 ///

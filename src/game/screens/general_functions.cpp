@@ -73,9 +73,9 @@ struct DayReward {
   std::string_view text;
 };
 constexpr DayReward kDayRewards[kDays] = {
-    {100, 0, 0, "YOU'VE GOT 100 COINS"},     {200, 0, 0, "YOU'VE GOT 200 COINS"},
-    {0, 1, 1, "YOU'VE GOT 1 EXTRA LIVES"},   {300, 0, 0, "YOU'VE GOT 300 COINS"},
-    {400, 0, 0, "YOU'VE GOT 400 COINS"},     {0, 2, 1, "YOU'VE GOT 2 EXTRA LIVES"},
+    {100, 0, 0, "YOU'VE GOT 100 COINS"},   {200, 0, 0, "YOU'VE GOT 200 COINS"},
+    {0, 1, 1, "YOU'VE GOT 1 EXTRA LIVES"}, {300, 0, 0, "YOU'VE GOT 300 COINS"},
+    {400, 0, 0, "YOU'VE GOT 400 COINS"},   {0, 2, 1, "YOU'VE GOT 2 EXTRA LIVES"},
     {0, 0, 2, "UNLOCK FOR 24 HOURS"},
 };
 
@@ -398,10 +398,9 @@ void GeneralFunctions::GrantRandomReward() {
       SetText(randomRewardTextObj, "YOU'VE GOT 1 EXTRA LIFE");
       break;
     case 2: {
-      const auto& balls = gamePlayManager ? gamePlayManager->Balls
-                                          : std::vector<engine::GameObject*>{};
-      if (prize.amount >= 0 && prize.amount < static_cast<int>(balls.size()) &&
-          balls[prize.amount])
+      const auto& balls =
+          gamePlayManager ? gamePlayManager->Balls : std::vector<engine::GameObject*>{};
+      if (prize.amount >= 0 && prize.amount < static_cast<int>(balls.size()) && balls[prize.amount])
         if (auto* sr = balls[prize.amount]->GetComponent<engine::SpriteRenderer>())
           SetImage(randomRewardObj[2], sr->sprite);
       SetText(randomRewardTextObj, "UNLOCKED FOR 24 HOURS");
