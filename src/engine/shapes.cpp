@@ -166,20 +166,45 @@ void Painter::FillSdf(float minX, float minY, float maxX, float maxY, const Sdf&
     span(minX + shadowOffset_.x - grow, maxX + shadowOffset_.x + grow, width_, x0, x1);
     span(minY + shadowOffset_.y - grow, maxY + shadowOffset_.y + grow, height_, y0, y1);
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
+      for (int x = x0; x <= x1;) {
         Vec2 p{x + 0.5f - shadowOffset_.x, y + 0.5f - shadowOffset_.y};
-        float cov = 1.0f - SmoothStep(-shadowBlur_, shadowBlur_, sdf(p));
+        const float d = sdf(p);
+        // Distances change by at most one per pixel, so far from the edge whole runs of
+        // pixels are known without asking the shape again.
+        const int run = std::max(1, static_cast<int>(std::fabs(d) - shadowBlur_) - 1);
+        if (d > shadowBlur_) {
+          x += run;
+          continue;
+        }
+        if (d < -shadowBlur_) {
+          for (int e = std::min(x1, x + run - 1); x <= e; ++x) Blend(x, y, shadow_, 1.0f);
+          continue;
+        }
+        float cov = 1.0f - SmoothStep(-shadowBlur_, shadowBlur_, d);
         if (cov > 0.0f) Blend(x, y, shadow_, cov);
+        ++x;
       }
   }
   const float grow = feather_ + 1.0f;
   span(minX - grow, maxX + grow, width_, x0, x1);
   span(minY - grow, maxY + grow, height_, y0, y1);
   for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
+    for (int x = x0; x <= x1;) {
       Vec2 p{x + 0.5f, y + 0.5f};
-      float cov = Clamp01(0.5f - sdf(p) / feather_);
+      const float d = sdf(p);
+      const int run = std::max(1, static_cast<int>(std::fabs(d) - feather_) - 1);
+      if (d > feather_) {
+        x += run;  // outside, and so are the next pixels of the run
+        continue;
+      }
+      if (d < -feather_) {
+        for (int e = std::min(x1, x + run - 1); x <= e; ++x)
+          Blend(x, y, paint.At({x + 0.5f, y + 0.5f}), 1.0f);  // fully inside
+        continue;
+      }
+      float cov = Clamp01(0.5f - d / feather_);
       if (cov > 0.0f) Blend(x, y, paint.At(p), cov);
+      ++x;
     }
 }
 
