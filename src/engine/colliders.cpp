@@ -203,6 +203,37 @@ void PolygonCollider2D::SetPoints(std::vector<Vec2> pts) {
   Rebuild();
 }
 
+namespace {
+// One polygon fixture takes the new hull in place; false when there is not exactly one
+// polygon fixture or the new hull is not a valid polygon (the caller then rebuilds).
+bool ReplaceSinglePolygon(const std::vector<b2Fixture*>& fixtures, const b2Vec2* pts, int n) {
+  if (fixtures.size() != 1 || fixtures[0]->GetType() != b2Shape::e_polygon) return false;
+  b2PolygonShape shape;
+  if (!ConvexPolygon(pts, n, shape)) return false;
+  *static_cast<b2PolygonShape*>(fixtures[0]->GetShape()) = shape;
+  return true;
+}
+}  // namespace
+
+bool BoxCollider2D::ReshapeInPlace(const Affine& toBody) {
+  const Vec2 h{0.5f * size_.x, 0.5f * size_.y}, o = offset();
+  const Vec2 corners[4] = {{o.x - h.x, o.y - h.y},
+                           {o.x + h.x, o.y - h.y},
+                           {o.x + h.x, o.y + h.y},
+                           {o.x - h.x, o.y + h.y}};
+  b2Vec2 pts[4];
+  for (int i = 0; i < 4; ++i) pts[i] = Map(toBody, corners[i]);
+  return ReplaceSinglePolygon(fixtures(), pts, 4);
+}
+
+bool PolygonCollider2D::ReshapeInPlace(const Affine& toBody) {
+  const int n = static_cast<int>(points_.size());
+  if (n < 3 || n > b2_maxPolygonVertices) return false;
+  std::array<b2Vec2, b2_maxPolygonVertices> pts;
+  for (int i = 0; i < n; ++i) pts[i] = Map(toBody, points_[i] + offset());
+  return ReplaceSinglePolygon(fixtures(), pts.data(), n);
+}
+
 void PolygonCollider2D::BuildShapes(b2Body* body, const Affine& toBody) {
   const int n = static_cast<int>(points_.size());
   b2PolygonShape shape;

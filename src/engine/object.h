@@ -40,6 +40,7 @@ class Transform {
  public:
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;  // unchanged: world caches and stamps stay valid
     localPosition_ = p;
     MarkDirty();
   }
@@ -50,6 +51,7 @@ class Transform {
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
   }

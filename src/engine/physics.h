@@ -154,7 +154,12 @@ class Collider2D : public Component {
   /// Builds this collider's fixtures on `body`, with shape points mapped by `toBody`
   /// (collider-local 2D point -> body-local 2D point).
   virtual void BuildShapes(b2Body* body, const Affine& toBody) = 0;
+  /// Changes the existing fixtures' shapes in place to `toBody` (a turning or scaling
+  /// obstacle on a body that is not dynamic), keeping fixtures, proxies and contacts. False
+  /// when that is not possible (then the fixtures are rebuilt).
+  virtual bool ReshapeInPlace(const Affine& /*toBody*/) { return false; }
   void AddFixture(b2Body* body, const void* b2shape);
+  const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
   void Rebuild();
   /// Logs once per collider that its authored shape cannot become a Box2D shape.
   void WarnInvalidShape(const char* what);
@@ -198,6 +203,7 @@ class BoxCollider2D : public Collider2D {
 
  protected:
   void BuildShapes(b2Body* body, const Affine& toBody) override;
+  bool ReshapeInPlace(const Affine& toBody) override;
 
  private:
   Vec2 size_{1, 1};
@@ -211,6 +217,7 @@ class PolygonCollider2D : public Collider2D {
 
  protected:
   void BuildShapes(b2Body* body, const Affine& toBody) override;
+  bool ReshapeInPlace(const Affine& toBody) override;
 
  private:
   std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};

@@ -257,8 +257,26 @@ void PhysicsWorldImpl::Sync() {
     const Affine m = t.LocalToWorld();
     const Vec2 p = m.t.xy();
     const float a = t.rotation().ZAngleDegrees();
-    if ((p != r.syncedPosition || a != r.syncedAngle) && std::isfinite(p.x) && std::isfinite(p.y) &&
-        std::isfinite(a)) {
+    const bool moved = (p != r.syncedPosition || a != r.syncedAngle) && std::isfinite(p.x) &&
+                       std::isfinite(p.y) && std::isfinite(a);
+    bool reshaped = false;
+    if (r.colliders) {
+      const Affine toBody = BodyRelativeLinear(m, moved ? a : r.syncedAngle);
+      // Bodies that nothing pushes (static, kinematic) change shape in place: a spinning bar
+      // narrows every step, and rebuilding its fixtures each time costs more than the step.
+      const bool inPlace = r.body->GetType() != b2_dynamicBody;
+      for (Collider2D* c = r.colliders; c; c = c->nextOnBody_) {
+        if (SameLinear(toBody, c->builtWith_)) continue;
+        if (inPlace && c->ReshapeInPlace(toBody)) {
+          c->builtWith_ = toBody;
+          reshaped = true;
+        } else {
+          Build(*c, toBody);
+        }
+      }
+    }
+    // One pose update moves the body and refreshes the reshaped fixtures' bounds together.
+    if (moved) {
       r.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
       r.syncedPosition = p;
       r.syncedAngle = a;
@@ -266,11 +284,8 @@ void PhysicsWorldImpl::Sync() {
       r.bodyAngle = r.body->GetAngle();
       r.teleported = true;
       if (r.rigidbody) r.rigidbody->interpolatable_ = false;
-    }
-    if (r.colliders) {
-      const Affine toBody = BodyRelativeLinear(m, r.syncedAngle);
-      for (Collider2D* c = r.colliders; c; c = c->nextOnBody_)
-        if (!SameLinear(toBody, c->builtWith_)) Build(*c, toBody);
+    } else if (reshaped) {
+      r.body->SetTransform(r.body->GetPosition(), r.body->GetAngle());
     }
   }
 }
