@@ -455,13 +455,13 @@ void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   k.Label(&badge, "Caption", {40, 0}, {420, 120}, "IN USE", 64, C::kText);
   // Entry 3: the ad unlock, pressable only while the ball is locked; its count is the label.
   GameObject& ad =
-      k.ShopButton(&s, U::AD_BUTTON, "WATCH AD", At(540, 1610), {840, 170}, C::kRed, a.video);
+      k.ShopButton(&s, U::AD_BUTTON, "WATCH AD", At(540, 1570), {840, 150}, C::kRed, a.video);
   ad.FindPath("Caption")->transform().SetLocalPosition({-50, -6, 0});
   GameObject& pill = k.Pill(&ad, "Count", {310, -6}, {180, 128});
   refs.adCountText = &k.Label(&pill, std::string(U::AD_LEFT_COUNT_TEXT), {0, -16}, {170, 80}, "0",
                               62, C::kText, true, true);
   k.Label(&pill, "Caption", {0, 38}, {170, 40}, "ADS LEFT", 26, C::kSoftText);
-  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1790), {460, 130}, C::kSlate, a.home);
+  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1705), {460, 110}, C::kSlate, a.home);
 
   refs.shopButtons = {&locked, &owned, &inUse, &ad};
   refs.adCountColor = {C::kText, Color{1, 1, 1, 0.4f}};
@@ -498,13 +498,13 @@ void GiftScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   k.Label(&s, std::string(U::LOCKING_TIMER_GIFT), At(540, 1345), {600, 80}, "", 60, C::kGoldText,
           true, true);
 
-  GameObject& more = k.Panel(&s, "MoreGifts", At(540, 1560), {960, 260});
+  GameObject& more = k.Panel(&s, "MoreGifts", At(540, 1520), {960, 260});
   k.Label(&more, "Caption", {0, -72}, {900, 60}, "Want another gift today?", 42, C::kSoftText,
           false);
   k.ScreenButton(&more, U::PLAY_MORE_BUTTON, "WATCH AD", {-220, 40}, {410, 130}, C::kRed, a.video);
   k.ScreenButton(&more, U::PLAY_Opina_BUTTON, "SURVEY", {220, 40}, {410, 130}, C::kPurple,
                  a.survey);
-  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1790), {460, 130}, C::kSlate, a.home);
+  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1705), {460, 110}, C::kSlate, a.home);
 }
 
 // ---- Screen 11: the wheel ----------------------------------------------------------------
@@ -561,7 +561,7 @@ void WheelScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   GameObject& spin = k.Button(&s, U::SPIN_BUTTON, "SPIN", At(540, 1540), {580, 190}, C::kGold, {},
                               [&wheel] { wheel.SpinButton(); });
   wheel.SpinBtn = spin.GetComponent<engine::UIButton>();
-  GameObject& back = k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1770), {440, 130},
+  GameObject& back = k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1705), {440, 110},
                                     C::kSlate, k.art().arrowLeft);
   wheel.closeButton = back.GetComponent<engine::UIButton>();
   wheel.noBallSprite = k.art().coinStack;
@@ -605,7 +605,7 @@ void CardScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
 
   k.Label(&s, "Hint", At(540, 1430), {960, 110}, "Rub, then lift your finger to see your prize", 40,
           C::kSoftText, false);
-  k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1770), {440, 130}, C::kSlate, a.arrowLeft);
+  k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1705), {440, 110}, C::kSlate, a.arrowLeft);
 }
 
 // ---- Screen 13: the daily bonus ----------------------------------------------------------
@@ -646,7 +646,7 @@ void DailyBonusScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
           C::kGoldText, true, true);
   k.Label(&s, "Hint", At(540, 1450), {960, 110}, "Miss two days and it starts again at day 1", 40,
           C::kSoftText, false);
-  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1790), {460, 130}, C::kSlate, a.home);
+  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1705), {460, 110}, C::kSlate, a.home);
 }
 
 }  // namespace
