@@ -24,8 +24,11 @@
 #include "game/screens/my_mobile_notifications.h"
 #include "game/screens/sound_manager.h"
 #include "game/services/ad_manager.h"
+#include "game/services/cloud_services_check.h"
+#include "game/services/in_app_updates.h"
 #include "game/services/play_game_services.h"
 #include "game/services/survey_manager.h"
+#include "game/services/video_ad_management.h"
 #include "game/state/constants.h"
 
 namespace content {
@@ -204,6 +207,9 @@ bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
   scene.CreateObject("AdManager", &managers).AddComponent<AdManager>();
   scene.CreateObject("PlayGameServices", &managers).AddComponent<PlayGameServices>();
   scene.CreateObject("SurveyManager", &managers).AddComponent<SurveyManager>();
+  scene.CreateObject("VideoAdManagement", &managers).AddComponent<VideoAdManagement>();
+  scene.CreateObject("InAppUpdates", &managers).AddComponent<InAppUpdates>();
+  scene.CreateObject("CloudServicesCheck", &managers).AddComponent<CloudServicesCheck>();
   scene.CreateObject("MyMobileNotifications", &managers).AddComponent<MyMobileNotifications>();
 
   ScreensSetup setup;
