@@ -8,7 +8,8 @@
 /// only. SDK callbacks arrive on the SDK's thread; they are posted to the main-thread queue and
 /// act at its next drain, and only if the manager that asked for the ad is still the live one
 /// (a callback outliving its scene is dropped). The ad objects are shared with the SDK; letting
-/// go of one here never cancels it. Without an installed SDK every command is only recorded.
+/// go of one here never cancels it. Without an installed SDK commands write their status texts
+/// and are recorded, and no ad is made.
 
 #include <functional>
 #include <memory>
