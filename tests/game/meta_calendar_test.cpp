@@ -63,6 +63,15 @@ TEST_F(CalendarTest, AFreshInstallOffersDayOneOnceAndShowsTheDailyBadge) {
   EXPECT_EQ(daily[0].notification.text, "Your Daily Reward is Ready.");
   EXPECT_EQ(daily[0].notification.fireTime, kStart + 24h);
   EXPECT_EQ(daily[0].notification.smallIcon, "dailyreward_small");
+  // Still in the claim's own second: the countdown starts at its top, not at zero.
+  game.Frame();
+  EXPECT_EQ(game.Label(13, "LockingTimerDailyBonus"), "23 : 59 : 59");
+  game.Shift(1s);
+  game.Frame();
+  EXPECT_EQ(game.Label(13, "LockingTimerDailyBonus"), "23 : 59 : 59");
+  game.Shift(1s);
+  game.Frame();
+  EXPECT_EQ(game.Label(13, "LockingTimerDailyBonus"), "23 : 59 : 58");
 
   // The tap that closes the congratulation, then a second claim of the same slot: nothing.
   game.CloseCongratulation();
@@ -121,7 +130,9 @@ TEST_F(CalendarTest, SevenDaysPayTheTableAndTheSeventhLocksOutUntilTheReset) {
     const int coins = GameManager::GetCoins(), lives = GameManager::GetLives();
     const int offered = GameManager::GetDailyRewardBall();
     if (day == 6) {
-      // The seventh slot pictures the ball it offers.
+      // The seventh slot pictures the ball it offers, not a coin prize.
+      EXPECT_TRUE(Slot(6)->Find("BallIcon")->activeSelf());
+      EXPECT_FALSE(Slot(6)->Find("CoinPrize")->activeSelf());
       EXPECT_EQ(Slot(6)->Find("BallIcon")->GetComponent<engine::UIImage>()->sprite,
                 game.ballSprites[offered]);
     }
@@ -171,11 +182,19 @@ TEST_F(CalendarTest, TheSeventhDayPaysCoinsWhenNoBallIsLeft) {
   GameManager::SetDailyRewardIndexStatus(6, 0);
   GameManager::SetDailyRewardDayIndex(6);
   Open();
+  // The slot shows the coins it will pay in place of a ball, and keeps the amount when the
+  // screen is opened again.
+  EXPECT_FALSE(Slot(6)->Find("BallIcon")->activeSelf());
+  ASSERT_TRUE(Slot(6)->Find("CoinPrize")->activeSelf());
+  const std::string shown = MetaScene::FirstChildText(*Slot(6)->Find("CoinPrize"));
+  Open();
+  EXPECT_EQ(MetaScene::FirstChildText(*Slot(6)->Find("CoinPrize")), shown);
   const int coins = GameManager::GetCoins();
   Claim(6);
   const int paid = GameManager::GetCoins() - coins;
   EXPECT_GE(paid, 100);
   EXPECT_LE(paid, 150);
+  EXPECT_EQ(std::to_string(paid), shown);
   EXPECT_EQ(game.ShownPrize(), 0);
   EXPECT_EQ(game.Caption(), "YOU'VE GOT " + std::to_string(paid) + " COINS");
   for (int b = 0; b < static_cast<int>(game.balls.size()); ++b)

@@ -213,6 +213,18 @@ class MetaScene {
     return screens->randomRewardObj[2]->GetComponent<engine::UIImage>()->sprite;
   }
   bool CongratulationShown() const { return screens->randomRewardCongratulationObj->activeSelf(); }
+  /// The text of the label `name` directly on popup `popup`.
+  std::string Label(int popup, std::string_view name) const {
+    engine::GameObject* g = screens->popUp[popup]->Find(name);
+    engine::UIText* t = g ? g->GetComponent<engine::UIText>() : nullptr;
+    return t ? t->text() : "<no label " + std::string(name) + ">";
+  }
+  /// The text of `g`'s first child (where the coin pictures keep their amount).
+  static std::string FirstChildText(const engine::GameObject& g) {
+    if (g.children().empty()) return "<no child>";
+    engine::UIText* t = g.children().front()->GetComponent<engine::UIText>();
+    return t ? t->text() : "<no text>";
+  }
 
   Options options;
   engine::MemoryPrefStore prefs;

@@ -75,6 +75,8 @@ TEST_F(WheelTest, EverySegmentRestsUnderThePointerAndPaysItsPrizeOnce) {
     for (int e = 0; e < 2; ++e) {
       ASSERT_GE(offered[e], 1);
       EXPECT_EQ(wheel->rewardBallImages[e]->sprite, game.ballSprites[offered[e]]);
+      EXPECT_TRUE(wheel->rewardBallImages[e]->gameObject().activeInHierarchy());
+      EXPECT_FALSE(wheel->coinPrizes[e]->activeInHierarchy());
     }
     const int coins = GameManager::GetCoins(), lives = GameManager::GetLives();
     const size_t giftReminders = game.notes.On("2").size();
@@ -144,6 +146,9 @@ TEST_F(WheelTest, ASpinUsesUpTheDaysGiftAndRemindsADayLater) {
   // The gift screen now keeps both gifts locked, and the gift badge is off.
   game.CloseCongratulation();
   game.screens->ButtonClick("GiftButton");
+  // The gift's countdown starts at its top in the spin's own second, not at zero.
+  game.Frame();
+  EXPECT_EQ(game.Label(10, "LockingTimerGift"), "23 : 59 : 59");
   EXPECT_EQ(game.VisibleButton("SpinTheWheelButton"), nullptr);
   EXPECT_EQ(game.VisibleButton("ScratchCardButton"), nullptr);
   game.screens->PopUpOnOff(1);
@@ -178,7 +183,13 @@ TEST_F(WheelTest, WithNoBallLeftTheBallSegmentsShowAndPayCoins) {
   for (int spin = 0; spin < 80 && !landedOnBall; ++spin) {
     OpenWheel();
     EXPECT_EQ(wheel->spinWheelRewardBallId, (std::array<int, 2>{-1, -1}));
-    EXPECT_EQ(wheel->rewardBallImages[0]->sprite, wheel->noBallSprite);
+    // Each ball segment shows a coin prize with its amount in place of a ball.
+    std::array<std::string, 2> shown;
+    for (int e = 0; e < 2; ++e) {
+      EXPECT_FALSE(wheel->rewardBallImages[e]->gameObject().activeInHierarchy());
+      ASSERT_TRUE(wheel->coinPrizes[e]->activeInHierarchy());
+      shown[e] = MetaScene::FirstChildText(*wheel->coinPrizes[e]);
+    }
     const int coins = GameManager::GetCoins();
     ASSERT_TRUE(game.Press("SpinButton"));
     game.Seconds(5.0);
@@ -187,6 +198,7 @@ TEST_F(WheelTest, WithNoBallLeftTheBallSegmentsShowAndPayCoins) {
     const int paid = GameManager::GetCoins() - coins;
     EXPECT_GE(paid, 100);
     EXPECT_LE(paid, 150);
+    EXPECT_EQ(std::to_string(paid), shown[wheel->rewardId == 4 ? 0 : 1]);
     EXPECT_EQ(game.ShownPrize(), 0);
     EXPECT_EQ(game.Caption(), "YOU'VE GOT " + std::to_string(paid) + " COINS");
   }

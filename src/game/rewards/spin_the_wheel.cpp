@@ -19,6 +19,8 @@ namespace {
 
 constexpr double kGiftReminderHours = 24.0;
 constexpr std::string_view kGiftChannel = "2";
+// A ball segment with no ball left pays like the scratch card's coin prize.
+constexpr int kNoBallCoinsMin = 100, kNoBallCoinsMax = 150;
 
 void SetActiveIf(engine::GameObject* g, bool active) {
   if (g) g->SetActive(active);
@@ -92,10 +94,20 @@ void SpinTheWheel::OnEnable() {
   engine::Rng rng(static_cast<uint64_t>(seconds));
   const int n = static_cast<int>(lockedBallList.size());
   for (size_t i = 0; i < spinWheelRewardBallId.size(); ++i) {
-    spinWheelRewardBallId[i] = n > 0 ? lockedBallList[rng.Range(0, n)] : -1;
+    const int ball = n > 0 ? lockedBallList[rng.Range(0, n)] : -1;
+    spinWheelRewardBallId[i] = ball;
+    // With nothing left to give the segment offers coins, drawn now so that it shows the amount
+    // it will pay.
+    ballSegmentCoins[i] = ball >= 0 ? 0 : rng.Range(kNoBallCoinsMin, kNoBallCoinsMax + 1);
     if (engine::UIImage* image = rewardBallImages[i]) {
-      const int ball = spinWheelRewardBallId[i];
-      image->sprite = ball >= 0 ? BallSprite(ball) : noBallSprite;
+      image->sprite = BallSprite(ball);
+      image->gameObject().SetActive(ball >= 0);
+    }
+    if (engine::GameObject* coins = coinPrizes[i]) {
+      coins->SetActive(ball < 0);
+      if (ball < 0 && !coins->children().empty())
+        if (auto* text = coins->children().front()->GetComponent<engine::UIText>())
+          text->SetText(std::to_string(ballSegmentCoins[i]));
     }
   }
 }
@@ -121,7 +133,15 @@ void SpinTheWheel::WheelSpinAnim(int animNumber) {
 void SpinTheWheel::OnWheelAnimComplete() {
   if (!spinning_) return;
   spinning_ = false;
-  prize_ = GameManager::GiveIndexedRewardSpinWheel(rewardId, spinWheelRewardBallId);
+  const int ballEntry = rewardId == 4 ? 0 : rewardId == 8 ? 1 : -1;
+  if (ballEntry >= 0 && spinWheelRewardBallId[ballEntry] < 0) {
+    // The segment showed coins in place of a ball: it pays exactly what it showed.
+    const int coins = ballSegmentCoins[ballEntry];
+    GameManager::SetCoins(GameManager::GetCoins() + coins);
+    prize_ = {PrizeKind::Coins, coins};
+  } else {
+    prize_ = GameManager::GiveIndexedRewardSpinWheel(rewardId, spinWheelRewardBallId);
+  }
   reward = prize_.amount;
   GameManager::SetGiftCardStatus();
   if (myMobileNotifications) {

@@ -53,8 +53,12 @@ class SpinTheWheel : public engine::Component {
   // Scene data beyond the segments themselves.
   /// The turning disc; put back to rest at 0° when the wheel opens.
   engine::GameObject* disc = nullptr;
-  /// Shown on a ball segment when no locked ball is left (that segment then pays coins).
-  engine::SpriteHandle noBallSprite;
+  /// Shown on ball segment 4 (entry 0) or 8 (entry 1) in place of its ball picture when no
+  /// locked ball is left; the amount goes into the text of its first child. Scene data.
+  std::array<engine::GameObject*, 2> coinPrizes{};
+  /// What a ball segment with no ball to offer pays instead, as shown on it: 100 to 150 coins,
+  /// drawn when the wheel opens; 0 while the segment offers a ball.
+  std::array<int, 2> ballSegmentCoins{0, 0};
   /// A button that leaves the wheel; not pressable while the wheel turns.
   engine::UIButton* closeButton = nullptr;
 

@@ -528,9 +528,17 @@ void SegmentContents(Kit& k, GameObject& disc, int segment, SpinTheWheel& wheel)
       break;
     case 4:
     case 8: {
+      const size_t entry = segment == 4 ? 0 : 1;
+      // The offered ball with its caption, or, with no ball left to offer, the coins the
+      // segment pays instead (amount in the first child); the wheel shows one of the two.
       GameObject& ball = k.Picture(&g, "BallImage", {0, -36}, {120, 120}, k.SampleBall());
-      wheel.rewardBallImages[segment == 4 ? 0 : 1] = ball.GetComponent<engine::UIImage>();
-      caption("24H");
+      k.Label(&ball, "Caption", {0, 98}, {200, 70}, "24H", 54, ink);
+      wheel.rewardBallImages[entry] = ball.GetComponent<engine::UIImage>();
+      GameObject& coins = k.Node(&g, "CoinPrize", {0, 0}, {200, 240});
+      k.Label(&coins, "Amount", {0, 62}, {200, 70}, "100", 54, ink);
+      k.Picture(&coins, "Icon", {0, -36}, {100, 100}, a.coin);
+      coins.SetActive(false);
+      wheel.coinPrizes[entry] = &coins;
       break;
     }
     default:
@@ -564,7 +572,6 @@ void WheelScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   GameObject& back = k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1705), {440, 110},
                                     C::kSlate, k.art().arrowLeft);
   wheel.closeButton = back.GetComponent<engine::UIButton>();
-  wheel.noBallSprite = k.art().coinStack;
 }
 
 // ---- Screen 12: the scratch card ---------------------------------------------------------
@@ -631,11 +638,21 @@ void DailyBonusScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
     };
     k.Label(&slot, "Day", {0, -112}, {220, 56}, "DAY " + std::to_string(n + 1), 40,
             n == 6 ? C::kGoldText : C::kText);
-    if (n == 6)
-      k.Picture(&slot, std::string(U::BALL_ICON), {0, -6}, {132, 132}, days[n].icon);
-    else
+    if (n == 6) {
+      // The offered ball with its caption, or, with no ball left to give, the coins the day
+      // pays instead (amount in the first child); the calendar shows one of the two.
+      GameObject& ball =
+          k.Picture(&slot, std::string(U::BALL_ICON), {0, -6}, {132, 132}, days[n].icon);
+      k.Label(&ball, "Amount", {0, 104}, {220, 64}, days[n].amount, 50, C::kText);
+      GameObject& coins =
+          k.Node(&slot, std::string(GeneralFunctions::kSeventhDayCoinPrize), {0, 0}, {240, 300});
+      k.Label(&coins, "Amount", {0, 98}, {220, 64}, "100", 50, C::kText);
+      k.Picture(&coins, "Icon", {0, -6}, {116, 116}, a.coin);
+      coins.SetActive(false);
+    } else {
       k.Picture(&slot, "Icon", {0, -6}, {116, 116}, days[n].icon);
-    k.Label(&slot, "Amount", {0, 98}, {220, 64}, days[n].amount, 50, C::kText);
+      k.Label(&slot, "Amount", {0, 98}, {220, 64}, days[n].amount, 50, C::kText);
+    }
     // Drawn last, over the slot's contents.
     GameObject& lock = k.Node(&slot, "Locked", {0, 0}, {240, 300});
     k.Image(lock, a.slotLocked);

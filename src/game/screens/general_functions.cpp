@@ -34,6 +34,8 @@ constexpr int kHome = 1;
 constexpr int kAdUnavailable = 14;
 constexpr int kDays = 7;
 constexpr double kHoursPerDay = 24.0;
+// The seventh day with no ball left to give pays like the scratch card's coin prize.
+constexpr int kNoBallCoinsMin = 100, kNoBallCoinsMax = 150;
 
 // Themes and walls may be drawn as UI images or as world sprites; either carries the picture.
 engine::SpriteHandle PictureOf(const engine::GameObject* g) {
@@ -507,12 +509,7 @@ void GeneralFunctions::ResetCalendar() {
 void GeneralFunctions::CheckDailyReward() {
   // At most twice: a reset stamps now, so the second pass finds less than a day and stops.
   for (int pass = 0; pass < 2; ++pass) {
-    const int offered = GameManager::GetDailyRewardBall();
-    if (offered >= 0 && gamePlayManager &&
-        offered < static_cast<int>(gamePlayManager->Balls.size()) && DailyBonusObjs.size() > 6 &&
-        DailyBonusObjs[6] && gamePlayManager->Balls[offered])
-      if (auto* sr = gamePlayManager->Balls[offered]->GetComponent<engine::SpriteRenderer>())
-        SetImage(DailyBonusObjs[6]->Find(Utility::BALL_ICON), sr->sprite);
+    ShowSeventhDayPrize();
     for (int n = 0; n < kDays; ++n) {
       const int status = GameManager::GetDailyRewardIndexStatus(n);
       if (status != 0 && status != 1) continue;
@@ -530,6 +527,27 @@ void GeneralFunctions::CheckDailyReward() {
   }
 }
 
+void GeneralFunctions::ShowSeventhDayPrize() {
+  const int offered = GameManager::GetDailyRewardBall();
+  // With no ball left the seventh day pays coins; the amount is drawn once and shown, so the
+  // claim pays what the slot promised.
+  if (offered < 0 && seventhDayCoins_ == 0)
+    seventhDayCoins_ = engine::Random::Range(kNoBallCoinsMin, kNoBallCoinsMax + 1);
+  engine::GameObject* slot = DailyBonusObjs.size() > 6 ? DailyBonusObjs[6] : nullptr;
+  if (!slot) return;
+  engine::GameObject* ballIcon = slot->Find(Utility::BALL_ICON);
+  SetActiveIf(ballIcon, offered >= 0);
+  if (engine::GameObject* coins = slot->Find(kSeventhDayCoinPrize)) {
+    coins->SetActive(offered < 0);
+    if (offered < 0 && !coins->children().empty())
+      SetText(coins->children().front().get(), std::to_string(seventhDayCoins_));
+  }
+  if (offered >= 0 && gamePlayManager &&
+      offered < static_cast<int>(gamePlayManager->Balls.size()) && gamePlayManager->Balls[offered])
+    if (auto* sr = gamePlayManager->Balls[offered]->GetComponent<engine::SpriteRenderer>())
+      SetImage(ballIcon, sr->sprite);
+}
+
 void GeneralFunctions::DailyRewardDayButtonClick(int buttonID) {
   if (buttonID < 0 || buttonID >= kDays) return;
   if (GameManager::GetDailyRewardIndexStatus(buttonID) != 0) return;
@@ -544,8 +562,10 @@ void GeneralFunctions::DailyRewardDayButtonClick(int buttonID) {
       GameManager::SetBallIndex(ball, 0);
       GameManager::SetUnlockedBallTimer(ball, NowStamp());
     } else {
-      // No ball is left to give: the seventh day pays coins instead.
-      coins = engine::Random::Range(100, 151);
+      // No ball is left to give: the seventh day pays the coins its slot shows.
+      if (seventhDayCoins_ == 0)
+        seventhDayCoins_ = engine::Random::Range(kNoBallCoinsMin, kNoBallCoinsMax + 1);
+      coins = seventhDayCoins_;
       picture = 0;
       text = CoinsCaption(coins);
     }

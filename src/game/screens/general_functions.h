@@ -38,6 +38,9 @@ class GeneralFunctions : public engine::Component {
 
   /// The text "ShareButton" shares with the store link (the setting store.link) through the
   /// installed share service, line breaks and blanks included. "LikeButton" opens the link.
+  /// Slot 6's child that shows the coins the seventh day pays when no ball is left to give.
+  static constexpr std::string_view kSeventhDayCoinPrize = "CoinPrize";
+
   static constexpr std::string_view kShareText =
       "\nHey, here is the next generation 3D Ball Game! \nTry it now! \n";
 
@@ -88,7 +91,8 @@ class GeneralFunctions : public engine::Component {
   /// The scratch card's prize pictures.
   std::vector<engine::GameObject*> RandomScratchCardRewardObj;
   /// The seven day slots of the daily bonus screen: each with a UIImage and a child "Locked";
-  /// slot 6 also with a child "BallIcon" carrying a UIImage.
+  /// slot 6 also with a child "BallIcon" carrying a UIImage, and a child kSeventhDayCoinPrize
+  /// shown in its place when no ball is left to give (the amount in its first child's text).
   std::vector<engine::GameObject*> DailyBonusObjs;
   /// Slot looks: [0] not yet claimed, [1] claimed.
   std::array<engine::SpriteHandle, 2> bonusButtonStatusSprite{};
@@ -151,4 +155,9 @@ class GeneralFunctions : public engine::Component {
   void SetSlotLook(int slot, int look);
   void SetSlotLocked(int slot, bool locked);
   void ResetCalendar();
+  void ShowSeventhDayPrize();
+
+  /// What the seventh day pays when no ball is left to give, as slot 6 shows it (100 to 150
+  /// coins); 0 until the calendar shows a coin prize there.
+  int seventhDayCoins_ = 0;
 };
