@@ -15,6 +15,9 @@
 #include "game/screens/general_functions.h"
 #include "game/screens/sound_manager.h"
 #include "game/screens/text_lebel_update.h"
+#include "game/services/ad_manager.h"
+#include "game/services/in_app_updates.h"
+#include "game/services/play_game_services.h"
 #include "game/state/constants.h"
 
 namespace content {
@@ -319,6 +322,8 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
           TextAlign::Left);
 
   Logo(k, s, setup, 640, false);
+  // The leaderboard's answer to the rank button ("Not Initialized Google Play" while signing in).
+  k.Label(&s, "LeaderboardStatusText", At(540, 330), {760, 48}, "", 36, C::kSoftText, false);
   k.Picture(&s, "BestIcon", At(462, 1000), {56, 56}, a.trophy, C::kGoldText);
   k.Label(&s, "BestCaption", At(600, 1000), {200, 60}, "BEST", 48, C::kGoldText, true,
           TextAlign::Left);
@@ -537,6 +542,25 @@ void SettingsScreen(Kit& k, GameObject& s) {
           TextAlign::Left);
   k.Label(&panel, "Version", {-200, 570}, {400, 50}, "HOOPFALL 1.0", 40, C::kSoftText, false,
           TextAlign::Left);
+  // The background services' last word: the update check and the ad network.
+  k.Label(&panel, "InAppStatusText", {0, 478}, {780, 44}, "", 34, C::kSoftText, false);
+  k.Label(&panel, std::string(U::AD_STATUS_TEXT), {0, 520}, {780, 44}, "", 34, C::kSoftText, false);
+}
+
+/// Hands the status lines to the service components the scene holds under "Managers".
+void WireServiceStatus(engine::Scene& scene, GeneralFunctions& gf) {
+  auto text = [&gf](int popup, std::string_view name) -> engine::UIText* {
+    GameObject* g = gf.popUp[popup]->FindPath(name);
+    return g ? g->GetComponent<engine::UIText>() : nullptr;
+  };
+  if (GameObject* g = scene.Find("Managers/AdManager"))
+    if (auto* c = g->GetComponent<AdManager>()) c->statusText = text(7, "Panel/AdStatusText");
+  if (GameObject* g = scene.Find("Managers/PlayGameServices"))
+    if (auto* c = g->GetComponent<PlayGameServices>())
+      c->debugText = text(1, "LeaderboardStatusText");
+  if (GameObject* g = scene.Find("Managers/InAppUpdates"))
+    if (auto* c = g->GetComponent<InAppUpdates>())
+      c->inAppStatusText = text(7, "Panel/InAppStatusText");
 }
 
 void LoadingScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
@@ -649,6 +673,7 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
   NoticeOverlay(k, *pop[15], "NO SURVEY", "No survey is available right now. Try again later.",
                 "SurveyNoticeOk", [surveyNotice] { surveyNotice->SetActive(false); });
   Congratulation(k, canvas, setup);
+  WireServiceStatus(scene, screens);
   // The shop, the gifts, the wheel, the card and the calendar have their own builder.
   BuildRewardScreens(scene, screens, setup);
 
