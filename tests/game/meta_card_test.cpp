@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "game/state/reward_routing.h"
 #include "meta_fixture.h"
 
 namespace meta_test {
@@ -153,6 +154,55 @@ TEST_F(CardTest, TheAmountShownIsTheAmountPaid) {
     }
   }
   EXPECT_EQ(kinds.size(), 3u);
+}
+
+TEST_F(CardTest, WithNoBallLeftTheCardAndTheRandomGiftShowTheCoinsTheyPay) {
+  for (int b = 1; b < static_cast<int>(game.balls.size()); ++b) GameManager::SetBallIndex(b, 0);
+  // Both draw from the card's table; a ball drawn with none left is paid, and shown, as coins.
+  int coinPrizes = 0;
+  for (int draw = 0; draw < 30; ++draw) {
+    const bool viaCard = draw % 2 == 0;
+    SCOPED_TRACE(std::string(viaCard ? "card" : "random gift") + " draw " + std::to_string(draw));
+    const int coins = GameManager::GetCoins(), lives = GameManager::GetLives();
+    std::string shownAmount;
+    game.CloseCongratulation();
+    if (viaCard) {
+      OpenCard();
+      ASSERT_FALSE(HasFailure());
+      ASSERT_NE(card->prize().kind, PrizeKind::Ball);
+      if (card->prize().kind == PrizeKind::Coins) {
+        ASSERT_TRUE(game.screens->RandomScratchCardRewardObj[0]->activeSelf());
+        shownAmount = MetaScene::FirstChildText(*game.screens->RandomScratchCardRewardObj[0]);
+      }
+      EXPECT_FALSE(game.screens->RandomScratchCardRewardObj[2]->activeSelf());
+    } else {
+      GameManager::RewardPurpose = 3;
+      RouteReward();
+      ASSERT_NE(game.ShownPrize(), 2);
+      if (game.ShownPrize() == 0) {
+        const std::string caption = game.Caption();
+        shownAmount = caption.substr(11, caption.size() - 11 - 6);  // "YOU'VE GOT n COINS"
+      }
+    }
+    if (GameManager::GetLives() != lives) {
+      EXPECT_EQ(GameManager::GetLives(), lives + 1);
+      EXPECT_EQ(GameManager::GetCoins(), coins);
+      continue;
+    }
+    ++coinPrizes;
+    const int paid = GameManager::GetCoins() - coins;
+    EXPECT_GE(paid, 100);
+    EXPECT_LE(paid, 150);
+    EXPECT_EQ(shownAmount, std::to_string(paid));
+  }
+  EXPECT_GT(coinPrizes, 0);
+  // Among them ball draws that had nothing to give (the fallback says so in the log).
+  EXPECT_NE(engine::Log::Captured().find("No locked ball to give"), std::string::npos);
+  // Nothing was given for a day, ball 0 least of all.
+  EXPECT_EQ(GameManager::GetBallIndex(0), 1);
+  for (int b = 0; b < static_cast<int>(game.balls.size()); ++b)
+    EXPECT_FALSE(GameManager::GetUnlockedBallTimer(b).has_value()) << "ball " << b;
+  EXPECT_TRUE(game.notes.On("3").empty());
 }
 
 TEST_F(CardTest, AMarkOutsideTheCardIsNotMade) {
