@@ -118,6 +118,42 @@ TEST_F(RoutingTest, TheLastWriterWins) {
   EXPECT_EQ(GameManager::RewardPurpose, 0);
 }
 
+TEST_F(RoutingTest, EveryWriterClicksWritesItsCodeAndAsksForItsReward) {
+  struct Writer {
+    const char* key;
+    bool shop;  ///< a key of the shop's own commands, else of the screen controller
+    int code;
+    bool survey;  ///< asks for a survey, else for a rewarded video
+  };
+  const Writer writers[] = {{"AdButton", true, 1, false},
+                            {"OpinaButton", true, 1, true},
+                            {"ReviveAdButton", false, 2, false},
+                            {"ReviveOpinaButton", false, 2, true},
+                            {"RandomRewardAdButton", false, 3, false},
+                            {"PlayMoreButton", false, 4, false},
+                            {"PlayMoreOpinaButton", false, 4, true}};
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.key);
+    GameManager::RewardPurpose = 9;  // written by nothing: whatever stands is overwritten
+    const size_t adRequests = game.ads->requests().size();
+    const int surveyClicks = game.surveys->buttonClicks();
+    const int clicks = game.sound->PlayCount("UIClick");
+    if (w.shop)
+      game.shop->ButtonClick(w.key);
+    else
+      game.screens->ButtonClick(w.key);
+    EXPECT_EQ(GameManager::RewardPurpose, w.code);
+    EXPECT_EQ(game.sound->PlayCount("UIClick"), clicks + 1);
+    EXPECT_EQ(game.surveys->buttonClicks(), surveyClicks + (w.survey ? 1 : 0));
+    if (w.survey) {
+      EXPECT_EQ(game.ads->requests().size(), adRequests);
+    } else {
+      ASSERT_EQ(game.ads->requests().size(), adRequests + 1);
+      EXPECT_EQ(game.ads->requests().back(), "ShowRewardedAd");
+    }
+  }
+}
+
 TEST_F(RoutingTest, ShopKeysKeepTheCodeWhenTheBallNeedsNoAds) {
   // Ball 0 needs no ads: the two keys only click.
   GameManager::index = 0;
