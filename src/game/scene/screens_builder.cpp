@@ -272,8 +272,10 @@ void PlayScreen(Kit& k, GameObject& s) {
   k.Label(&lives, std::string(U::HEARTLEFT), {40, -2}, {170, 90}, "0", 58, C::kText, true,
           TextAlign::Left);
 
-  k.Label(&s, std::string(U::SCORE_TEXT), At(540, 250), {420, 160}, "0", 140, C::kText);
-  GameObject& level = k.Pill(&s, "LevelPill", At(540, 378), {300, 76});
+  // The ball waits for its first kick at the top centre, just under the lid: the score sits
+  // below that spot so the ball is never hidden behind it before the first tap.
+  k.Label(&s, std::string(U::SCORE_TEXT), At(540, 400), {400, 150}, "0", 130, C::kText);
+  GameObject& level = k.Pill(&s, "LevelPill", At(540, 515), {300, 76});
   k.Label(&level, std::string(U::LEVEL_TEXT), {0, -2}, {280, 70}, "Level 1", 46, C::kText);
 
   k.RawButton(&s, U::PAUSE_BUTTON, At(972, 250), {140, 140}, UiRoundButton(140, C::kBlue),
@@ -321,7 +323,7 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
   k.Label(&wallet, std::string(U::COINSTEXT_INAPP), {40, -2}, {220, 90}, "100", 58, C::kText, true,
           TextAlign::Left);
 
-  Logo(k, s, setup, 640, false);
+  Logo(k, s, setup, 600, false);
   // The leaderboard's answer to the rank button ("Not Initialized Google Play" while signing in).
   k.Label(&s, "LeaderboardStatusText", At(540, 330), {760, 48}, "", 36, C::kSoftText, false);
   k.Picture(&s, "BestIcon", At(462, 1000), {56, 56}, a.trophy, C::kGoldText);
@@ -377,9 +379,9 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
 void PauseScreen(Kit& k, GameObject& s) {
   const ScreensArt& a = k.art();
   GameObject& panel = k.Dialog(s, "PAUSED", {540, 960}, {820, 900});
-  k.Button(&panel, U::RESUME_BUTTON, "RESUME", {0, -140}, {600, 170}, C::kGreen, a.play);
-  k.Button(&panel, U::RESTART_BUTTON, "RESTART", {0, 60}, {600, 150}, C::kOrange, a.restart);
-  k.Button(&panel, U::HOME_BUTTON, "HOME", {0, 250}, {600, 150}, C::kBlue, a.home);
+  k.Button(&panel, U::RESUME_BUTTON, "RESUME", {0, -115}, {600, 170}, C::kGreen, a.play);
+  k.Button(&panel, U::RESTART_BUTTON, "RESTART", {0, 85}, {600, 150}, C::kOrange, a.restart);
+  k.Button(&panel, U::HOME_BUTTON, "HOME", {0, 275}, {600, 150}, C::kBlue, a.home);
 }
 
 // ---- 3: game over -----------------------------------------------------------------------------
@@ -589,13 +591,15 @@ void NotEnoughCoinsScreen(Kit& k, GameObject& s) {
 
 void NoticeOverlay(Kit& k, GameObject& s, const char* title, const char* text,
                    std::string_view command, std::function<void()> onOk) {
-  k.Veil(s, 0.6f);
-  GameObject& panel = k.Panel(&s, "Panel", At(540, 960), {840, 600});
-  k.Picture(&panel, "Icon", {0, -200}, {110, 110},
+  // Darker than a dialog's backdrop: the notice sits over a live screen whose panel has the
+  // same colour, and must stand clear of it.
+  k.Veil(s, 0.72f);
+  GameObject& panel = k.Panel(&s, "Panel", At(540, 960), {840, 680});
+  k.Picture(&panel, "Icon", {0, -222}, {110, 110},
             command == U::BACK_BUTTON ? k.art().video : k.art().survey);
-  k.Label(&panel, "Title", {0, -88}, {760, 100}, title, 72);
-  k.Label(&panel, "Text", {0, 30}, {740, 110}, text, 44, C::kSoftText, false);
-  k.Button(&panel, command, "OK", {0, 190}, {360, 140}, C::kGreen, k.art().check, std::move(onOk));
+  k.Label(&panel, "Title", {0, -105}, {760, 100}, title, 72);
+  k.Label(&panel, "Text", {0, 20}, {740, 110}, text, 44, C::kSoftText, false);
+  k.Button(&panel, command, "OK", {0, 210}, {360, 140}, C::kGreen, k.art().check, std::move(onOk));
 }
 
 // ---- the congratulation
