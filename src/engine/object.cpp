@@ -15,19 +15,28 @@ namespace {
 uint64_t gTransformStamp = 0;
 }
 
-void Transform::MarkDirty() { MarkSubtreeDirty(++gTransformStamp); }
+void Transform::MarkDirty(bool linear) { MarkSubtreeDirty(++gTransformStamp, linear); }
 
 // Every descendant takes the new stamp (so reading one is free); the world cache of a subtree
 // that is already stale needs nothing more, but its stamps still move on.
-void Transform::MarkSubtreeDirty(uint64_t stamp) {
+void Transform::MarkSubtreeDirty(uint64_t stamp, bool linear) {
   dirty_ = true;
+  linearDirty_ = linearDirty_ || linear;
   worldStamp_ = stamp;
   if (owner_)
-    for (auto& c : owner_->children()) c->transform().MarkSubtreeDirty(stamp);
+    for (auto& c : owner_->children()) c->transform().MarkSubtreeDirty(stamp, linear);
 }
 
 void Transform::Refresh() const {
   if (!dirty_) return;
+  if (!linearDirty_) {
+    // Same arithmetic as the full product's translation, so both paths agree to the bit.
+    Transform* p = parent();
+    world_.t = p ? p->LocalToWorld().Point(localPosition_) : localPosition_;
+    dirty_ = false;
+    return;
+  }
+  linearDirty_ = false;
   Affine local = Affine::TRS(localPosition_, localRotation_, localScale_);
   if (Transform* p = parent()) {
     world_ = p->LocalToWorld() * local;
@@ -76,7 +85,7 @@ void Transform::SetPosition(Vec3 world) {
   r.z = (a.x * (b.y * d.z - d.y * b.z) - b.x * (a.y * d.z - d.y * a.z) +
          d.x * (a.y * b.z - b.y * a.z)) * inv;
   localPosition_ = r;
-  MarkDirty();
+  MarkDirty(/*linear=*/false);
 }
 
 Quat Transform::rotation() const {

@@ -42,11 +42,13 @@ class Transform {
   void SetLocalPosition(Vec3 p) {
     if (p == localPosition_) return;  // unchanged: world caches and stamps stay valid
     localPosition_ = p;
-    MarkDirty();
+    MarkDirty(/*linear=*/false);
   }
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q) {
-    localRotation_ = q.Normalized();
+    q = q.Normalized();
+    if (q == localRotation_) return;
+    localRotation_ = q;
     MarkDirty();
   }
   Vec3 localScale() const { return localScale_; }
@@ -83,8 +85,11 @@ class Transform {
   friend class GameObject;
   // World values are cached; a change marks this transform and its subtree stale. A stale
   // transform's descendants are always stale too, so marking stops at the first stale one.
-  void MarkDirty();
-  void MarkSubtreeDirty(uint64_t stamp);
+  // `linear`: rotation or scale changed too. A move alone leaves the world rotation and the
+  // linear part of the subtree's world matrices as they are, and Refresh only redoes the
+  // translations (the camera and its walls, patrolling bars move every step).
+  void MarkDirty(bool linear = true);
+  void MarkSubtreeDirty(uint64_t stamp, bool linear);
   void Refresh() const;
 
   GameObject* owner_ = nullptr;
@@ -94,6 +99,7 @@ class Transform {
   mutable Affine world_{};
   mutable Quat worldRotation_{};
   mutable bool dirty_ = true;
+  mutable bool linearDirty_ = true;  // implies dirty_
   uint64_t worldStamp_ = 0;  // the newest change of this transform or an ancestor
 };
 

@@ -33,6 +33,12 @@ struct BodyRecord {
   /// Transform::worldStamp() when the pose was last compared: an unchanged stamp means the
   /// object did not move and the step can skip it.
   uint64_t syncedStamp = ~0ull;
+  /// The world rotation and the 2D linear part (scale and turn) seen at the last sync: when
+  /// neither changed, only the position can have, and the sync skips the angle and the
+  /// collider shapes (a patrolling bar, the walls riding on the camera).
+  Quat syncedRotation{};
+  Vec2 syncedCx{}, syncedCy{};
+  bool linearKnown = false;
   int index = -1;           // in PhysicsWorldImpl::bodies
 };
 
@@ -120,6 +126,8 @@ struct PhysicsWorldImpl final : b2ContactListener {
 /// The 2D linear part of `world` (an object's world transform) seen from a body at angle
 /// `angleDeg` on the same object: collider-local 2D point -> body-local 2D point.
 Affine BodyRelativeLinear(const Affine& world, float angleDeg);
+/// The same for a body whose angle has cosine `c` and sine `s`.
+Affine BodyRelativeLinear(const Affine& world, float c, float s);
 bool SameLinear(const Affine& a, const Affine& b);
 
 }  // namespace engine

@@ -35,7 +35,13 @@ bool InMask(const Collider2D& c, uint32_t mask) {
 }  // namespace
 
 Affine BodyRelativeLinear(const Affine& world, float angleDeg) {
-  const float a = -angleDeg * kDegToRad, c = std::cos(a), s = std::sin(a);
+  const float a = angleDeg * kDegToRad;
+  return BodyRelativeLinear(world, std::cos(a), std::sin(a));
+}
+
+Affine BodyRelativeLinear(const Affine& world, float cosA, float sinA) {
+  // Turned back by the body's angle.
+  const float c = cosA, s = -sinA;
   Affine r;
   r.cx = {c * world.cx.x - s * world.cx.y, s * world.cx.x + c * world.cx.y, 0};
   r.cy = {c * world.cy.x - s * world.cy.y, s * world.cy.x + c * world.cy.y, 0};
@@ -256,25 +262,42 @@ void PhysicsWorldImpl::Sync() {
     r.syncedStamp = stamp;
     const Affine m = t.LocalToWorld();
     const Vec2 p = m.t.xy();
-    const float a = t.rotation().ZAngleDegrees();
-    const bool moved = (p != r.syncedPosition || a != r.syncedAngle) && std::isfinite(p.x) &&
-                       std::isfinite(p.y) && std::isfinite(a);
+    const Quat& q = t.rotation();
+    const Vec2 cx = m.cx.xy(), cy = m.cy.xy();
     bool reshaped = false;
-    if (r.colliders) {
-      const Affine toBody = BodyRelativeLinear(m, moved ? a : r.syncedAngle);
-      // Bodies that nothing pushes (static, kinematic) change shape in place: a spinning bar
-      // narrows every step, and rebuilding its fixtures each time costs more than the step.
-      const bool inPlace = r.body->GetType() != b2_dynamicBody;
-      for (Collider2D* c = r.colliders; c; c = c->nextOnBody_) {
-        if (SameLinear(toBody, c->builtWith_)) continue;
-        if (inPlace && c->ReshapeInPlace(toBody)) {
-          c->builtWith_ = toBody;
-          reshaped = true;
-        } else {
-          Build(*c, toBody);
+    float a = r.syncedAngle;
+    if (!(r.linearKnown && q == r.syncedRotation && cx == r.syncedCx && cy == r.syncedCy)) {
+      // The angle of the body is that of the object's x axis seen from above; its cosine
+      // and sine come with it, without another trip through the trig functions.
+      const Vec3 xAxis = q.Rotate({1, 0, 0});
+      a = std::atan2(xAxis.y, xAxis.x) * kRadToDeg;
+      const float h = std::hypot(xAxis.x, xAxis.y);
+      const bool turned = a != r.syncedAngle && std::isfinite(a);
+      if (r.colliders) {
+        const Affine toBody = turned && h > 1e-12f
+                                  ? BodyRelativeLinear(m, xAxis.x / h, xAxis.y / h)
+                                  : BodyRelativeLinear(m, r.syncedAngle);
+        // Bodies that nothing pushes (static, kinematic) change shape in place: a spinning
+        // bar narrows every step, and rebuilding its fixtures each time costs more than the
+        // step.
+        const bool inPlace = r.body->GetType() != b2_dynamicBody;
+        for (Collider2D* c = r.colliders; c; c = c->nextOnBody_) {
+          if (SameLinear(toBody, c->builtWith_)) continue;
+          if (inPlace && c->ReshapeInPlace(toBody)) {
+            c->builtWith_ = toBody;
+            reshaped = true;
+          } else {
+            Build(*c, toBody);
+          }
         }
       }
+      r.syncedRotation = q;
+      r.syncedCx = cx;
+      r.syncedCy = cy;
+      r.linearKnown = true;
     }
+    const bool moved = (p != r.syncedPosition || a != r.syncedAngle) && std::isfinite(p.x) &&
+                       std::isfinite(p.y) && std::isfinite(a);
     // One pose update moves the body and refreshes the reshaped fixtures' bounds together.
     if (moved) {
       r.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
@@ -320,6 +343,7 @@ void PhysicsWorldImpl::Pull() {
       r.syncedPosition = t.LocalToWorld().t.xy();
       r.syncedAngle = t.rotation().ZAngleDegrees();
       r.syncedStamp = t.worldStamp();
+      r.linearKnown = false;
       r.bodyPosition = bp;
       r.bodyAngle = b.GetAngle();
     }

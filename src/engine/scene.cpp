@@ -17,6 +17,8 @@ Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
   Time::Reset();
   components_.reserve(1024);
   live_.reserve(1024);
+  frameHooks_.reserve(512);
+  stepHooks_.reserve(256);
   pendingLive_.reserve(256);
   pendingUnlive_.reserve(256);
   pendingStarts_.reserve(64);
@@ -94,8 +96,13 @@ void Scene::AddLive(Component& c) {
     pendingLive_.push_back(&c);
     return;
   }
-  auto it = LiveSlot(live_, c);
-  if (it == live_.end() || *it != &c) live_.insert(it, &c);
+  auto insert = [&c](std::vector<Component*>& v) {
+    auto it = LiveSlot(v, c);
+    if (it == v.end() || *it != &c) v.insert(it, &c);
+  };
+  insert(live_);
+  if (!c.noFrameHook_) insert(frameHooks_);
+  if (!c.noStepHook_) insert(stepHooks_);
 }
 
 void Scene::RemoveLive(Component& c) {
@@ -103,8 +110,20 @@ void Scene::RemoveLive(Component& c) {
     pendingUnlive_.push_back(&c);  // the loops skip it meanwhile: it is no longer live
     return;
   }
-  auto it = LiveSlot(live_, c);
-  if (it != live_.end() && *it == &c) live_.erase(it);
+  auto erase = [&c](std::vector<Component*>& v) {
+    auto it = LiveSlot(v, c);
+    if (it != v.end() && *it == &c) v.erase(it);
+  };
+  erase(live_);
+  erase(frameHooks_);
+  erase(stepHooks_);
+}
+
+void Scene::DropHooklessFromLists() {
+  if (iterating_ || !hooklessSeen_) return;
+  hooklessSeen_ = false;
+  std::erase_if(frameHooks_, [](const Component* c) { return c->noFrameHook_; });
+  std::erase_if(stepHooks_, [](const Component* c) { return c->noStepHook_; });
 }
 
 void Scene::ApplyPendingLive() {
@@ -115,6 +134,7 @@ void Scene::ApplyPendingLive() {
   for (Component* c : pendingLive_)
     if (c->live_) AddLive(*c);
   pendingLive_.clear();
+  DropHooklessFromLists();
 }
 
 void Scene::QueueStart(Component& c) {
@@ -160,10 +180,13 @@ void Scene::Frame(const InputState& input, double realDelta) {
 
   // 4: frame hooks, then sequences
   ++iterating_;
-  const size_t n = live_.size();
+  const size_t n = frameHooks_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c->live_ && c->started_ && !c->noFrameHook_) c->OnFrame();
+    Component* c = frameHooks_[i];
+    if (c->live_ && c->started_ && !c->noFrameHook_) {
+      c->OnFrame();
+      hooklessSeen_ |= c->noFrameHook_;
+    }
   }
   --iterating_;
   ApplyPendingLive();
@@ -177,10 +200,13 @@ void Scene::Frame(const InputState& input, double realDelta) {
 void Scene::PhysicsStep() {
   ++physicsSteps_;
   ++iterating_;
-  const size_t n = live_.size();
+  const size_t n = stepHooks_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c->live_ && c->started_ && !c->noStepHook_) c->OnPhysicsStep();
+    Component* c = stepHooks_[i];
+    if (c->live_ && c->started_ && !c->noStepHook_) {
+      c->OnPhysicsStep();
+      hooklessSeen_ |= c->noStepHook_;
+    }
   }
   --iterating_;
   ApplyPendingLive();

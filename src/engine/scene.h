@@ -79,8 +79,10 @@ class Scene {
   friend class Component;
   void Register(Component& c);
   void Unregister(Component& c);
-  // The live components, in creation order: what the hook loops walk, so that the many
-  // components of inactive pooled objects and hidden screens cost nothing per frame.
+  // The live components, in creation order, and the live ones that have a frame or a step
+  // hook: what the hook loops walk, so that the many components of inactive pooled objects,
+  // hidden screens and hook-less components (renderers, colliders, labels) cost nothing per
+  // frame. A component whose base hook ran once is known to have none and leaves its list.
   void AddLive(Component& c);
   void RemoveLive(Component& c);
   void ApplyPendingLive();
@@ -96,6 +98,9 @@ class Scene {
   std::vector<Component*> components_;
   std::vector<Component*> pendingStarts_, startBatch_;
   std::vector<Component*> live_, pendingLive_, pendingUnlive_;
+  std::vector<Component*> frameHooks_, stepHooks_;  // subsets of live_, same order
+  void DropHooklessFromLists();
+  bool hooklessSeen_ = false;  // a base hook ran: DropHooklessFromLists has work
   int iterating_ = 0;
   std::vector<GameObject*> destroyQueue_;
   bool begun_ = false;

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+#include <utility>
+
 #include "engine/main_thread_queue.h"
+#include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/sequence.h"
 #include "engine/time.h"
@@ -184,6 +188,49 @@ TEST(TransformTest, WorldPositionThroughScaledRotatedParent) {
   EXPECT_NEAR(c.transform().LocalToWorld().cx.xy().Length(), 0, 1e-5);
   EXPECT_NEAR(c.transform().up().y, 0, 1e-5);  // parent's 90° z turn points up along -x
   EXPECT_NEAR(c.transform().up().x, -1, 1e-5);
+}
+
+// World matrices are cached and a move alone only redoes translations: after any mix of moves,
+// turns and scalings at any level, read at any time, every level must agree with the product
+// of its ancestors' local transforms built from scratch.
+TEST(TransformTest, CachedWorldMatchesFreshProductAfterMixedChanges) {
+  Scene scene;
+  GameObject& a = scene.CreateObject("A");
+  GameObject& b = scene.CreateObject("B", &a);
+  GameObject& c = scene.CreateObject("C", &b);
+  Transform* chain[] = {&a.transform(), &b.transform(), &c.transform()};
+  auto fresh = [&](int level) {
+    Affine m;
+    Quat q;
+    for (int i = 0; i <= level; ++i) {
+      const Transform& t = *chain[i];
+      m = m * Affine::TRS(t.localPosition(), t.localRotation(), t.localScale());
+      q = (q * t.localRotation()).Normalized();
+    }
+    return std::pair{m, q};
+  };
+  Rng rng(11);
+  for (int op = 0; op < 400; ++op) {
+    Transform& t = *chain[rng.Range(0, 3)];
+    switch (rng.Range(0, 4)) {
+      case 0: t.SetLocalPosition({rng.Range(-5.0f, 5.0f), rng.Range(-5.0f, 5.0f), 0}); break;
+      case 1: t.RotateLocalZ(rng.Range(-40.0f, 40.0f)); break;
+      case 2: t.SetLocalScale({rng.Range(0.5f, 2.0f), rng.Range(0.5f, 2.0f), 1}); break;
+      default: t.SetPosition({rng.Range(-5.0f, 5.0f), rng.Range(-5.0f, 5.0f), 0}); break;
+    }
+    const int read = rng.Range(0, 3);  // leave the other levels' caches stale for a while
+    for (int level : {read, 2}) {
+      const auto [m, q] = fresh(level);
+      const Affine got = chain[level]->LocalToWorld();
+      const Quat gq = chain[level]->rotation();
+      SCOPED_TRACE(testing::Message() << "op " << op << " level " << level);
+      for (auto [x, y] : {std::pair{got.cx, m.cx}, {got.cy, m.cy}, {got.t, m.t}}) {
+        EXPECT_NEAR(x.x, y.x, 1e-3f);
+        EXPECT_NEAR(x.y, y.y, 1e-3f);
+      }
+      EXPECT_NEAR(std::fabs(gq.w * q.w + gq.x * q.x + gq.y * q.y + gq.z * q.z), 1.0f, 1e-4f);
+    }
+  }
 }
 
 }  // namespace

@@ -215,7 +215,9 @@ void InAppPurchase::ShowBall(int ball) {
   }
   if (ballNameText)
     ballNameText->SetText(ball < static_cast<int>(ballNames.size()) ? ballNames[ball] : "");
-  if (pageText) {
+  if (pageText && (ball != pageShown || ballCount() != pageCountShown)) {
+    pageShown = ball;
+    pageCountShown = ballCount();
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d / %d", ball + 1, ballCount());
     pageText->SetText(buf);

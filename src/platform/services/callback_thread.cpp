@@ -15,19 +15,27 @@ void CallbackThread::Post(Task task) {
   std::lock_guard lock(mutex_);
   if (stopping_ || !task) return;
   held_.push_back(std::move(task));
+  heldCount_.store(held_.size(), std::memory_order_release);
 }
 
 void CallbackThread::Release() {
+  // A post racing this check is released next frame, as it would be had it come after the
+  // lock below.
+  if (heldCount_.load(std::memory_order_acquire) == 0) return;
   {
     std::lock_guard lock(mutex_);
     if (held_.empty()) return;
+    unfinished_.fetch_add(held_.size(), std::memory_order_relaxed);
     for (Task& t : held_) released_.push_back(std::move(t));
     held_.clear();
+    heldCount_.store(0, std::memory_order_release);
   }
   wake_.notify_one();
 }
 
 void CallbackThread::WaitIdle() {
+  // Only the game loop adds to unfinished_ (in Release), so zero stays zero until it does.
+  if (unfinished_.load(std::memory_order_acquire) == 0) return;
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return (released_.empty() && !busy_) || stopping_; });
 }
@@ -39,6 +47,7 @@ void CallbackThread::Stop() {
     stopping_ = true;
     held_.clear();
     released_.clear();
+    heldCount_.store(0, std::memory_order_release);
   }
   wake_.notify_all();
   idle_.notify_all();
@@ -63,6 +72,7 @@ void CallbackThread::Loop() {
     task = nullptr;  // captured copies go here, off the lock
     lock.lock();
     busy_ = false;
+    unfinished_.fetch_sub(1, std::memory_order_release);
     if (released_.empty()) idle_.notify_all();
   }
   busy_ = false;

@@ -13,6 +13,7 @@
 /// dropped unrun. Tasks must not capture the owning stand-in itself (it may be mid-destruction
 /// when a task would run); they capture copies of what they deliver.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -62,6 +63,10 @@ class CallbackThread {
   std::condition_variable idle_;  // game loop: released work done
   std::vector<Task> held_;
   std::deque<Task> released_;
+  // Mirrors of held_.size() and of the released tasks not yet run to the end, so that the
+  // game loop's once-a-frame Release and WaitIdle cost no lock while a service is quiet.
+  std::atomic<size_t> heldCount_{0};
+  std::atomic<size_t> unfinished_{0};
   bool busy_ = false;
   bool stopping_ = false;
   std::thread thread_;
