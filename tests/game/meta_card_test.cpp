@@ -205,6 +205,23 @@ TEST_F(CardTest, WithNoBallLeftTheCardAndTheRandomGiftShowTheCoinsTheyPay) {
   EXPECT_TRUE(game.notes.On("3").empty());
 }
 
+TEST_F(CardTest, ACardClosedMidScratchLetsTheNextOneMarkWithoutANewPress) {
+  OpenCard();
+  game.PointerDown(CardPoint());
+  game.PointerHeld(CardPoint(20, 0));
+  ASSERT_EQ(Marks(), 2);
+  ASSERT_TRUE(game.Press("GiftButton"));  // released over the way back, not over the card
+  EXPECT_FALSE(card->revealStarted());
+  OpenCard();
+  EXPECT_EQ(card->count, 0);
+  EXPECT_EQ(Marks(), 0);  // the closed card's marks went with it
+  engine::InputState hover;
+  hover.pointer = CardPoint(-50, 0);
+  game.Frame(hover);
+  EXPECT_EQ(card->count, 1);
+  EXPECT_EQ(Marks(), 1);
+}
+
 TEST_F(CardTest, AMarkOutsideTheCardIsNotMade) {
   OpenCard();
   game.PointerDown(CardPoint(0, 600));
