@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
@@ -27,6 +29,58 @@ void OnLoop(unsigned session, std::function<void(VideoAdManagement&)> fn) {
 
 }  // namespace
 
+// What the SDK is handed as the listener of one manager. The SDK keeps a plain pointer and may
+// call it on its own thread after the manager's scene is gone (an SDK outlives scenes), so the
+// relay knows only the manager's session, copies what it is told to the game loop, and is
+// never freed while the program runs.
+class VideoAdManagement::Relay final : public ps::VideoAdInitListener,
+                                       public ps::VideoAdLoadListener,
+                                       public ps::VideoAdShowListener {
+ public:
+  explicit Relay(unsigned session) : session_(session) {}
+  void OnInitializationComplete() override {
+    OnLoop(session_, [](VideoAdManagement& m) { m.OnInitializationComplete(); });
+  }
+  void OnInitializationFailed(ps::VideoAdInitError error, const std::string& message) override {
+    OnLoop(session_,
+           [error, message](VideoAdManagement& m) { m.OnInitializationFailed(error, message); });
+  }
+  void OnVideoAdLoaded(const std::string& placementId) override {
+    OnLoop(session_, [placementId](VideoAdManagement& m) { m.OnVideoAdLoaded(placementId); });
+  }
+  void OnVideoAdFailedToLoad(const std::string& placementId, ps::VideoAdLoadError error,
+                             const std::string& message) override {
+    OnLoop(session_, [placementId, error, message](VideoAdManagement& m) {
+      m.OnVideoAdFailedToLoad(placementId, error, message);
+    });
+  }
+  void OnVideoAdShowFailure(const std::string& placementId, ps::VideoAdShowError error,
+                            const std::string& message) override {
+    OnLoop(session_, [placementId, error, message](VideoAdManagement& m) {
+      m.OnVideoAdShowFailure(placementId, error, message);
+    });
+  }
+  // Start and click need nothing from the game: not even a hand-over.
+  void OnVideoAdShowStart(const std::string&) override {}
+  void OnVideoAdShowClick(const std::string&) override {}
+  void OnVideoAdShowComplete(const std::string& placementId,
+                             ps::VideoAdCompletionState state) override {
+    OnLoop(session_, [placementId, state](VideoAdManagement& m) {
+      m.OnVideoAdShowComplete(placementId, state);
+    });
+  }
+
+ private:
+  const unsigned session_;
+};
+
+VideoAdManagement::Relay* VideoAdManagement::NewRelay(unsigned session) {
+  // Game loop only. One relay per manager ever created: a few bytes per scene.
+  static std::vector<std::unique_ptr<Relay>> relays;
+  relays.push_back(std::make_unique<Relay>(session));
+  return relays.back().get();
+}
+
 VideoAdManagement::~VideoAdManagement() {
   if (instance == this) instance = nullptr;
 }
@@ -34,6 +88,7 @@ VideoAdManagement::~VideoAdManagement() {
 void VideoAdManagement::OnCreate() {
   instance = this;
   session_ = nextSession.fetch_add(1);
+  relay_ = NewRelay(session_);
   ProjectID = ps::ReadVideoGameId();
   const ps::VideoAdPlacements p = ps::ReadVideoAdPlacements();
   BannerAdID = p.banner;
@@ -45,7 +100,7 @@ void VideoAdManagement::OnCreate() {
     return;
   }
   if (sdk->IsInitialized()) return;
-  sdk->Initialize(ProjectID, false, this);
+  sdk->Initialize(ProjectID, false, relay_);
 }
 
 void VideoAdManagement::ButtonClick(std::string_view whichCase) {
@@ -101,78 +156,50 @@ void VideoAdManagement::ShowBannerAd() {
 
 void VideoAdManagement::RewardLoadAd() {
   engine::Log::Info("Loading Ad: " + RewardAdID);
-  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Load(RewardAdID, this);
+  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Load(RewardAdID, relay_);
 }
 
 void VideoAdManagement::RewardShowAd() {
-  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Show(RewardAdID, this);
+  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Show(RewardAdID, relay_);
 }
 
 void VideoAdManagement::InterstitalLoadAd() {
   engine::Log::Info("Loading Ad: " + InterstitalAdID);
-  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Load(InterstitalAdID, this);
+  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Load(InterstitalAdID, relay_);
 }
 
 void VideoAdManagement::InterstitalShowAd() {
   engine::Log::Info("Showing Ad: " + InterstitalAdID);
-  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Show(InterstitalAdID, this);
+  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Show(InterstitalAdID, relay_);
 }
 
-// ---- SDK thread -----------------------------------------------------------------------------
+// ---- the listener slots, on the game loop ------------------------------------------------------
 
 void VideoAdManagement::OnInitializationComplete() {
-  OnLoop(session_, [](VideoAdManagement& m) { m.InitializationComplete(); });
-}
-
-void VideoAdManagement::OnInitializationFailed(ps::VideoAdInitError error, const std::string&) {
-  OnLoop(session_, [error](VideoAdManagement&) {
-    engine::Log::Error(std::string("initilized failed ") + ps::VideoAdInitErrorName(error));
-  });
-}
-
-void VideoAdManagement::OnVideoAdLoaded(const std::string& placementId) {
-  OnLoop(session_,
-         [placementId](VideoAdManagement&) { engine::Log::Info("Ad Loaded: " + placementId); });
-}
-
-void VideoAdManagement::OnVideoAdFailedToLoad(const std::string& placementId,
-                                              ps::VideoAdLoadError error,
-                                              const std::string& message) {
-  OnLoop(session_, [placementId, error, message](VideoAdManagement&) {
-    engine::Log::Info("Error loading Ad Unit " + placementId + ": " +
-                      ps::VideoAdLoadErrorName(error) + " - " + message);
-  });
-}
-
-void VideoAdManagement::OnVideoAdShowFailure(const std::string& placementId,
-                                             ps::VideoAdShowError error,
-                                             const std::string& message) {
-  OnLoop(session_, [placementId, error, message](VideoAdManagement& m) {
-    m.ShowFailure(placementId, error, message);
-  });
-}
-
-void VideoAdManagement::OnVideoAdShowStart(const std::string&) {}
-
-void VideoAdManagement::OnVideoAdShowClick(const std::string&) {}
-
-void VideoAdManagement::OnVideoAdShowComplete(const std::string& placementId,
-                                              ps::VideoAdCompletionState state) {
-  OnLoop(session_,
-         [placementId, state](VideoAdManagement& m) { m.ShowComplete(placementId, state); });
-}
-
-// ---- game loop ------------------------------------------------------------------------------
-
-void VideoAdManagement::InitializationComplete() {
   engine::Log::Info("initialized ad complete");
   ButtonClick("RequestBottomBannerAd");
   ButtonClick("RequestInterstitialAd");
   ButtonClick("RequestRewardedAd");
 }
 
-void VideoAdManagement::ShowFailure(const std::string& placementId, ps::VideoAdShowError error,
-                                    const std::string& message) {
+void VideoAdManagement::OnInitializationFailed(ps::VideoAdInitError error, const std::string&) {
+  engine::Log::Error(std::string("initilized failed ") + ps::VideoAdInitErrorName(error));
+}
+
+void VideoAdManagement::OnVideoAdLoaded(const std::string& placementId) {
+  engine::Log::Info("Ad Loaded: " + placementId);
+}
+
+void VideoAdManagement::OnVideoAdFailedToLoad(const std::string& placementId,
+                                              ps::VideoAdLoadError error,
+                                              const std::string& message) {
+  engine::Log::Info("Error loading Ad Unit " + placementId + ": " +
+                    ps::VideoAdLoadErrorName(error) + " - " + message);
+}
+
+void VideoAdManagement::OnVideoAdShowFailure(const std::string& placementId,
+                                             ps::VideoAdShowError error,
+                                             const std::string& message) {
   engine::Log::Info("Error showing Ad Unit " + placementId + ": " +
                     ps::VideoAdShowErrorName(error) + " - " + message);
   if (placementId != RewardAdID) return;
@@ -183,10 +210,14 @@ void VideoAdManagement::ShowFailure(const std::string& placementId, ps::VideoAdS
     gf->popUp[kAdUnavailablePopup]->SetActive(true);
 }
 
-void VideoAdManagement::ShowComplete(const std::string& placementId,
-                                     ps::VideoAdCompletionState state) {
+void VideoAdManagement::OnVideoAdShowStart(const std::string&) {}
+
+void VideoAdManagement::OnVideoAdShowClick(const std::string&) {}
+
+void VideoAdManagement::OnVideoAdShowComplete(const std::string& placementId,
+                                              ps::VideoAdCompletionState state) {
   if (placementId != RewardAdID) return;
   if (state != ps::VideoAdCompletionState::Completed) return;
   RouteReward();
-  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Load(RewardAdID, this);
+  if (ps::VideoAdSdk* sdk = ps::Services::VideoAds()) sdk->Load(RewardAdID, relay_);
 }

@@ -5,12 +5,11 @@
 /// command keys; a rewarded video watched to completion is routed (RouteReward) and the next
 /// one loaded. No other game code calls it; scene buttons may.
 ///
-/// One per scene, published in `instance` when created and cleared when destroyed. It is the
-/// SDK's listener: the SDK holds a pointer to it, so the SDK must not outlive the scene (the
-/// stand-in goes with the scene; a test's fake outlives it but is not fired after). SDK
-/// callbacks come on the SDK's thread and are only posted from there; they act on the game
-/// loop at the next drain, and only if this manager is still the live one. Main thread
-/// otherwise.
+/// One per scene, published in `instance` when created and cleared when destroyed. Main thread
+/// only. It has the SDK's listener slots, but the SDK is handed a relay instead of the
+/// component: SDK callbacks come on the SDK's thread, possibly after the scene is gone, and the
+/// relay only posts them to the main-thread queue; at its next drain they reach these slots,
+/// and only if this manager is still the live one.
 
 #include <string>
 #include <string_view>
@@ -42,7 +41,7 @@ class VideoAdManagement : public engine::Component,
   void InterstitalLoadAd();
   void InterstitalShowAd();
 
-  // SDK listener slots: called on the SDK's thread, they hand the work to the game loop.
+  // The SDK's listener slots, on the game loop (the relay hands them over).
   void OnInitializationComplete() override;
   void OnInitializationFailed(platform::services::VideoAdInitError error,
                               const std::string& message) override;
@@ -64,13 +63,11 @@ class VideoAdManagement : public engine::Component,
   void OnCreate() override;
 
  private:
-  // The same, on the game loop.
-  void InitializationComplete();
-  void ShowComplete(const std::string& placementId,
-                    platform::services::VideoAdCompletionState state);
-  void ShowFailure(const std::string& placementId, platform::services::VideoAdShowError error,
-                   const std::string& message);
   void ShowBannerAd();
+  class Relay;
+  static Relay* NewRelay(unsigned session);
 
   unsigned session_ = 0;
+  /// What the SDK calls back; lives as long as the program.
+  Relay* relay_ = nullptr;
 };
