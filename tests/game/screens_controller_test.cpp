@@ -62,6 +62,21 @@ TEST(ScreensBackKey, ActsBeneathAnOverlayAndNeverHidesIt) {
   }
 }
 
+TEST(ScreensBackKey, LogsTheGameTimeOnlyWhileTimeIsFrozenAndStillActs) {
+  for (float scale : {1.0f, 0.0f}) {
+    SCOPED_TRACE("time scale " + std::to_string(scale));
+    ScreensScene fx;
+    fx.BeginAndLoad();
+    fx.screens->PopUpOnOff(2);
+    engine::Log::ClearCaptured();
+    engine::Time::SetTimeScale(scale);
+    fx.Back();
+    const bool logged = engine::Log::Captured().find("game time") != std::string::npos;
+    EXPECT_EQ(logged, scale == 0.0f);
+    EXPECT_EQ(fx.ActivePopup(), 0) << "the key works with time frozen too";
+  }
+}
+
 TEST(ScreensBackKey, ShopAndSettingsGoHomeWithARunReset) {
   ScreensScene fx;
   fx.BeginAndLoad();

@@ -6,7 +6,7 @@
 ///
 /// One per scene, published in `instance` when created and cleared when destroyed. Every
 /// object, image, sprite and animator field is scene data (not owned; set up before the scene
-/// begins); the six component references are taken from the other singletons when the scene
+/// begins); the five component references are taken from the other singletons when the scene
 /// starts. `popUp` holds the 16 screens in their fixed order: 0 play, 1 home, 2 pause, 3 game
 /// over, 4 shop, 5 quit confirmation, 6 how to play, 7 settings, 8 loading, 9 not enough coins,
 /// 10 gifts, 11 spin the wheel, 12 scratch card, 13 daily bonus, 14 and 15 the ad-unavailable
