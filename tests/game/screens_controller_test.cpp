@@ -25,13 +25,22 @@ struct BackCase {
 
 TEST(ScreensBackKey, FollowsTheTableAndDoesNothingElsewhere) {
   const BackCase cases[] = {
-      {1, 5},                                                // home: the quit confirmation
-      {0, 2},                                                // play: pause
-      {5, 1},                                                // quit confirmation: back home
-      {2, 0},                                                // pause: resume
-      {4, 1},        {6, 1},        {7, 1},         {9, 1},  // shop, how to play, settings, no
-                                                             // coins: home
-      {3, kNothing}, {8, kNothing}, {10, kNothing}, {11, kNothing}, {12, kNothing}, {13, kNothing},
+      {1, 5},  // home: the quit confirmation
+      {0, 2},  // play: pause
+      {5, 1},  // quit confirmation: back home
+      {2, 0},  // pause: resume
+      // Shop, how to play, settings and not enough coins: home.
+      {4, 1},
+      {6, 1},
+      {7, 1},
+      {9, 1},
+      // Loading, game over, gifts, wheel, card and daily bonus: nothing.
+      {3, kNothing},
+      {8, kNothing},
+      {10, kNothing},
+      {11, kNothing},
+      {12, kNothing},
+      {13, kNothing},
   };
   for (const BackCase& c : cases) {
     SCOPED_TRACE("screen " + std::to_string(c.shown));
