@@ -339,11 +339,13 @@ void PhysicsWorldImpl::Pull() {
         Quat world = Quat::AxisAngle({0, 0, 1}, delta) * t.rotation();
         Transform* parent = t.parent();
         t.SetLocalRotation(parent ? Conjugate(parent->rotation()) * world : world);
+        r.syncedAngle = t.rotation().ZAngleDegrees();
+        r.linearKnown = false;
       }
+      // Not turned: the angle read at the last sync still describes the transform, and so
+      // do the rotation and linear part that sync saw (a move leaves them alone).
       r.syncedPosition = t.LocalToWorld().t.xy();
-      r.syncedAngle = t.rotation().ZAngleDegrees();
       r.syncedStamp = t.worldStamp();
-      r.linearKnown = false;
       r.bodyPosition = bp;
       r.bodyAngle = b.GetAngle();
     }

@@ -1,7 +1,12 @@
 #include "engine/shapes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -72,6 +77,113 @@ Bounds BoundsOf(std::span<const Vec2> pts) {
   return b;
 }
 
+// Rows of a canvas are independent (a fill reads and writes only its own row's pixels), so big
+// fills are split into bands of rows and painted on a few threads: the art drawn at start-up is
+// mostly large panels and backgrounds. The result is the same to the bit as painting alone.
+class RowBands {
+ public:
+  static RowBands& Get() {
+    static RowBands pool;
+    return pool;
+  }
+
+  /// Calls fn(y0, y1) over [begin, end) in bands; returns when every band is done. From one
+  /// thread at a time (the painter is single-threaded; this pool is its only helper).
+  template <class F>
+  void Run(int begin, int end, int rowWidth, F&& fn) {
+    const long long area = static_cast<long long>(end - begin) * rowWidth;
+    if (!enabled.load(std::memory_order_relaxed) || workers_.empty() ||
+        area < kMinParallelPixels || end - begin < 2 * kMinBandRows) {
+      fn(begin, end);
+      return;
+    }
+    const int bands = std::min<int>((end - begin) / kMinBandRows, 4 * (1 + int(workers_.size())));
+    auto call = [](void* f, int y0, int y1) { (*static_cast<F*>(f))(y0, y1); };
+    {
+      std::lock_guard lock(mutex_);
+      job_ = {&fn, call, begin, end, bands};
+      next_.store(0, std::memory_order_relaxed);
+      done_ = 0;
+      ++generation_;
+    }
+    wake_.notify_all();
+    const int mine = Work();
+    std::unique_lock lock(mutex_);
+    done_ += mine;
+    // Every helper is out of Work() too, so the next job may overwrite job_.
+    finished_.wait(lock, [&] { return done_ == job_.bands && active_ == 0; });
+    job_.fn = nullptr;
+  }
+
+  static inline std::atomic<bool> enabled{true};
+
+ private:
+  static constexpr long long kMinParallelPixels = 24 * 1024;
+  static constexpr int kMinBandRows = 8;
+
+  struct Job {
+    void* fn = nullptr;
+    void (*call)(void*, int, int) = nullptr;
+    int begin = 0, end = 0, bands = 0;
+  };
+
+  RowBands() {
+    const unsigned n = std::thread::hardware_concurrency();
+    const unsigned helpers = n > 1 ? std::min(n - 1, 7u) : 0u;
+    for (unsigned i = 0; i < helpers; ++i) workers_.emplace_back([this] { Loop(); });
+  }
+  ~RowBands() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+  }
+
+  // Takes bands until none is left; returns how many it painted.
+  int Work() {
+    int count = 0;
+    for (;;) {
+      const int b = next_.fetch_add(1, std::memory_order_relaxed);
+      if (b >= job_.bands) return count;
+      const int rows = job_.end - job_.begin;
+      const int y0 = job_.begin + static_cast<int>(static_cast<long long>(rows) * b / job_.bands);
+      const int y1 =
+          job_.begin + static_cast<int>(static_cast<long long>(rows) * (b + 1) / job_.bands);
+      job_.call(job_.fn, y0, y1);
+      ++count;
+    }
+  }
+
+  void Loop() {
+    unsigned long long seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && job_.fn); });
+      if (stopping_) return;
+      seen = generation_;
+      ++active_;
+      lock.unlock();
+      const int mine = Work();
+      lock.lock();
+      done_ += mine;
+      --active_;
+      if (done_ == job_.bands && active_ == 0) finished_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  Job job_;
+  std::atomic<int> next_{0};
+  int done_ = 0;    // bands painted of the current job
+  int active_ = 0;  // helpers inside Work()
+  unsigned long long generation_ = 0;
+  bool stopping_ = false;
+};
+
 }  // namespace
 
 // ---- Paint ----------------------------------------------------------------------------------
@@ -111,6 +223,10 @@ Color Paint::At(Vec2 p) const {
 }
 
 // ---- Painter --------------------------------------------------------------------------------
+void Painter::SetParallelRows(bool on) {
+  RowBands::enabled.store(on, std::memory_order_relaxed);
+}
+
 Painter::Painter(int width, int height)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
@@ -159,14 +275,22 @@ void Painter::FillSdf(float minX, float minY, float maxX, float maxY, const Sdf&
     a = std::max(0, static_cast<int>(std::floor(lo)));
     b = std::min(limit - 1, static_cast<int>(std::ceil(hi)));
   };
-  int x0, x1, y0, y1;
-  if (shadow_.a > 0.0f) {
-    // The shadow first, so the shape lands on top of it.
+  int sx0 = 0, sx1 = -1, sy0 = 0, sy1 = -1;
+  const bool shadow = shadow_.a > 0.0f;
+  if (shadow) {
     const float grow = shadowBlur_ + 1.0f;
-    span(minX + shadowOffset_.x - grow, maxX + shadowOffset_.x + grow, width_, x0, x1);
-    span(minY + shadowOffset_.y - grow, maxY + shadowOffset_.y + grow, height_, y0, y1);
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1;) {
+    span(minX + shadowOffset_.x - grow, maxX + shadowOffset_.x + grow, width_, sx0, sx1);
+    span(minY + shadowOffset_.y - grow, maxY + shadowOffset_.y + grow, height_, sy0, sy1);
+  }
+  int x0, x1, y0, y1;
+  const float grow = feather_ + 1.0f;
+  span(minX - grow, maxX + grow, width_, x0, x1);
+  span(minY - grow, maxY + grow, height_, y0, y1);
+
+  // The shadow's row first, so the shape lands on top of it; rows do not touch each other.
+  auto row = [&](int y) {
+    if (shadow && y >= sy0 && y <= sy1)
+      for (int x = sx0; x <= sx1;) {
         Vec2 p{x + 0.5f - shadowOffset_.x, y + 0.5f - shadowOffset_.y};
         const float d = sdf(p);
         // Distances change by at most one per pixel, so far from the edge whole runs of
@@ -177,18 +301,14 @@ void Painter::FillSdf(float minX, float minY, float maxX, float maxY, const Sdf&
           continue;
         }
         if (d < -shadowBlur_) {
-          for (int e = std::min(x1, x + run - 1); x <= e; ++x) Blend(x, y, shadow_, 1.0f);
+          for (int e = std::min(sx1, x + run - 1); x <= e; ++x) Blend(x, y, shadow_, 1.0f);
           continue;
         }
         float cov = 1.0f - SmoothStep(-shadowBlur_, shadowBlur_, d);
         if (cov > 0.0f) Blend(x, y, shadow_, cov);
         ++x;
       }
-  }
-  const float grow = feather_ + 1.0f;
-  span(minX - grow, maxX + grow, width_, x0, x1);
-  span(minY - grow, maxY + grow, height_, y0, y1);
-  for (int y = y0; y <= y1; ++y)
+    if (y < y0 || y > y1) return;
     for (int x = x0; x <= x1;) {
       Vec2 p{x + 0.5f, y + 0.5f};
       const float d = sdf(p);
@@ -206,11 +326,19 @@ void Painter::FillSdf(float minX, float minY, float maxX, float maxY, const Sdf&
       if (cov > 0.0f) Blend(x, y, paint.At(p), cov);
       ++x;
     }
+  };
+  const int top = shadow ? std::min(y0, sy0) : y0, bottom = shadow ? std::max(y1, sy1) : y1;
+  const int rowWidth = std::max(x1 - x0, sx1 - sx0) + 1;
+  RowBands::Get().Run(top, bottom + 1, rowWidth, [&](int from, int to) {
+    for (int y = from; y < to; ++y) row(y);
+  });
 }
 
 void Painter::FillAll(const Paint& paint) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) Blend(x, y, paint.At({x + 0.5f, y + 0.5f}), 1.0f);
+  RowBands::Get().Run(0, height_, width_, [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < width_; ++x) Blend(x, y, paint.At({x + 0.5f, y + 0.5f}), 1.0f);
+  });
 }
 
 void Painter::FillCircle(Vec2 c, float r, const Paint& paint) {

@@ -38,6 +38,11 @@ class Painter {
   /// A transparent canvas of `width` x `height` pixels (at least 1 x 1).
   Painter(int width, int height);
 
+  /// Big fills are painted in bands of rows on a few helper threads (same pixels either way);
+  /// off paints everything on the calling thread. Painters themselves are single-threaded:
+  /// paint from one thread at a time.
+  static void SetParallelRows(bool on);
+
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<uint32_t>& pixels() const { return pixels_; }

@@ -587,6 +587,33 @@ TEST(RenderPainter, StarAndHeartAreSymmetricAndFilled) {
   EXPECT_FLOAT_EQ(heart.At(50, 85).a, 1) << "its point at the bottom";
 }
 
+// Big fills are shared out in bands of rows among threads: the pixels must not depend on it,
+// for shapes reaching past the canvas, shadows reaching past the shape, and layered blending.
+TEST(RenderPainter, BandedFillsPaintTheSamePixelsAsOneThread) {
+  auto paint = [] {
+    Painter p(1100, 700);
+    p.FillAll(Paint::Linear({0, 0}, {0.1f, 0.2f, 0.5f, 1}, {0, 700}, {0.6f, 0.1f, 0.3f, 1}));
+    p.SetShadow({6, 14}, 18, Color{0, 0, 0, 0.45f});
+    p.FillRoundRect(-40, 60, 900, 560, 70,
+                    Paint::Linear({0, 60}, {1, 1, 1, 0.9f}, {0, 620}, {0.8f, 0.9f, 1, 0.7f}));
+    p.ClearShadow();
+    p.FillCircle({900, 400}, 380, Paint::Radial({900, 300}, 400, {1, 0.8f, 0, 0.8f}, {1, 0, 0, 0.3f}));
+    const Vec2 tri[] = {{30, 690}, {1090, 640}, {520, 20}};
+    p.StrokePolygon(tri, 9, Color{0, 1, 0.5f, 0.6f});
+    p.DrawLine({0, 0}, {1100, 700}, 40, Color{1, 1, 1, 0.35f});
+    return p.pixels();
+  };
+  Painter::SetParallelRows(false);
+  const std::vector<uint32_t> alone = paint();
+  Painter::SetParallelRows(true);
+  const std::vector<uint32_t> banded = paint();
+  ASSERT_EQ(alone.size(), banded.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < alone.size(); ++i) differing += alone[i] != banded[i];
+  EXPECT_EQ(differing, 0u);
+  EXPECT_NE(alone[350 * 1100 + 300], alone[5]) << "the picture is not blank";
+}
+
 TEST(RenderPainter, BlendsOverWithGradientsAndShadows) {
   Painter p(40, 20);
   p.Clear({0, 0, 1, 1});

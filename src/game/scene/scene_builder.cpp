@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -160,8 +162,8 @@ std::vector<GameObject*> BuildBalls(engine::Scene& scene, const AssetSet& a, con
   return balls;
 }
 
-void BuildSounds(engine::Scene& scene, GameObject& owner) {
-  SynthesizeSoundBank();
+void BuildSounds(engine::Scene& scene, GameObject& owner, std::vector<RenderedSound> clips) {
+  RegisterSoundBank(std::move(clips));
   for (std::string_view name : SoundBankNames()) {
     GameObject& g = scene.CreateObject(std::string(name), &owner);
     auto& src = g.AddComponent<engine::AudioSource>();
@@ -183,6 +185,9 @@ bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
   }
   scene.physics().SetGravity(a.scene.gravity);
 
+  // The sounds are rendered on a thread of their own while the pictures are drawn.
+  std::future<std::vector<RenderedSound>> sounds =
+      std::async(std::launch::async, [] { return RenderSoundBank(); });
   ArtFactory art(a);
   art.DrawAll();
   const Art& pics = art.art();
@@ -202,7 +207,7 @@ bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
   {
     GameObject& g = scene.CreateObject("SoundManager", &managers);
     g.AddComponent<SoundManager>();
-    BuildSounds(scene, g);
+    BuildSounds(scene, g, sounds.get());
   }
   scene.CreateObject("AdManager", &managers).AddComponent<AdManager>();
   scene.CreateObject("PlayGameServices", &managers).AddComponent<PlayGameServices>();

@@ -443,11 +443,22 @@ constexpr Entry kBank[] = {
 
 }  // namespace
 
-void SynthesizeSoundBank(int sampleRate) {
+std::vector<RenderedSound> RenderSoundBank(int sampleRate) {
+  std::vector<RenderedSound> out;
+  if (sampleRate <= 0) return out;
+  out.reserve(std::size(kBank));
+  for (const Entry& e : kBank) out.push_back({e.name, synth::ToPcm16(e.make(sampleRate))});
+  return out;
+}
+
+void RegisterSoundBank(std::vector<RenderedSound> clips, int sampleRate) {
   if (sampleRate <= 0) return;
-  for (const Entry& e : kBank) {
-    engine::AudioClips::Add(std::string(e.name), sampleRate, synth::ToPcm16(e.make(sampleRate)));
-  }
+  for (RenderedSound& c : clips)
+    engine::AudioClips::Add(std::string(c.name), sampleRate, std::move(c.pcm));
+}
+
+void SynthesizeSoundBank(int sampleRate) {
+  RegisterSoundBank(RenderSoundBank(sampleRate), sampleRate);
 }
 
 std::vector<std::string_view> SoundBankNames() {

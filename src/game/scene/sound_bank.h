@@ -8,10 +8,21 @@
 /// the old samples (handles stay valid). The samples are the same on every run and every
 /// platform; engine::Random is never touched.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace content {
+
+/// The clips rendered but not registered yet. Rendering touches no shared state, so it may
+/// run on any thread (start-up renders on a helper thread while the art is drawn); only
+/// RegisterSoundBank needs the main thread.
+struct RenderedSound {
+  std::string_view name;  // a static string
+  std::vector<int16_t> pcm;
+};
+std::vector<RenderedSound> RenderSoundBank(int sampleRate = 44100);
+void RegisterSoundBank(std::vector<RenderedSound> clips, int sampleRate = 44100);
 
 /// Registers "Music", "UIClick", "GameOver", "Destroyy", "HeartCollect", "CoinCollect",
 /// "BallBounce", "BallTap" and "Successful" as mono 16-bit clips at `sampleRate` (> 0).
