@@ -155,6 +155,21 @@ TEST_F(WheelTest, ASpinUsesUpTheDaysGiftAndRemindsADayLater) {
   EXPECT_FALSE(game.screens->giftNotificationIcon->activeSelf());
 }
 
+TEST_F(WheelTest, AGiftStampThatDoesNotParseLeavesTheGiftsAvailable) {
+  engine::Prefs::Get().SetString("GiftCardStatus", "Tuesday");
+  game.screens->PopUpOnOff(1);
+  EXPECT_TRUE(game.screens->giftNotificationIcon->activeSelf());
+  game.screens->ButtonClick("GiftButton");
+  EXPECT_NE(game.VisibleButton("SpinTheWheelButton"), nullptr);
+  EXPECT_NE(game.VisibleButton("ScratchCardButton"), nullptr);
+  EXPECT_NE(engine::Log::Captured().find("\"Tuesday\" does not parse"), std::string::npos);
+  // A spin replaces it with a proper stamp.
+  ASSERT_TRUE(game.Press("SpinTheWheelButton"));
+  ASSERT_TRUE(game.Press("SpinButton"));
+  game.Seconds(5.0);
+  EXPECT_EQ(GameManager::GetGiftCardStatus(), NowStamp());
+}
+
 TEST_F(WheelTest, ASecondPressDuringTheSpinDoesNothing) {
   OpenWheel();
   ASSERT_TRUE(game.Press("SpinButton"));
