@@ -40,6 +40,7 @@ struct BodyRecord {
   Vec2 syncedCx{}, syncedCy{};
   bool linearKnown = false;
   int index = -1;           // in PhysicsWorldImpl::bodies
+  int drivenIndex = -1;     // in PhysicsWorldImpl::driven, for Rigidbody2D bodies
 };
 
 enum class ContactKind : uint8_t { None, SolidBegin, TriggerBegin, TriggerEnd };
@@ -112,6 +113,7 @@ struct PhysicsWorldImpl final : b2ContactListener {
   Scene& scene;
   b2World world;
   std::vector<BodyRecord*> bodies;  // live records
+  std::vector<BodyRecord*> driven;  // the live records of Rigidbody2D bodies: what Pull reads
   std::vector<std::unique_ptr<BodyRecord>> recordStore;
   std::vector<BodyRecord*> freeRecords;
   std::vector<Collider2D*> unattached;  // registered colliders waiting for a body

@@ -102,6 +102,10 @@ BodyRecord& PhysicsWorldImpl::AcquireRecord(GameObject& object, Rigidbody2D* rig
   r->bodyAngle = r->body->GetAngle();
   r->index = static_cast<int>(bodies.size());
   bodies.push_back(r);
+  if (rigidbody) {
+    r->drivenIndex = static_cast<int>(driven.size());
+    driven.push_back(r);
+  }
   return *r;
 }
 
@@ -111,6 +115,11 @@ void PhysicsWorldImpl::ReleaseRecord(BodyRecord& r) {
   bodies[i] = bodies.back();
   bodies[i]->index = i;
   bodies.pop_back();
+  if (const int d = r.drivenIndex; d >= 0) {
+    driven[d] = driven.back();
+    driven[d]->drivenIndex = d;
+    driven.pop_back();
+  }
   r = BodyRecord{};
   freeRecords.push_back(&r);
 }
@@ -314,10 +323,9 @@ void PhysicsWorldImpl::Sync() {
 }
 
 void PhysicsWorldImpl::Pull() {
-  for (BodyRecord* rp : bodies) {
+  for (BodyRecord* rp : driven) {
     BodyRecord& r = *rp;
     Rigidbody2D* rb = r.rigidbody;
-    if (!rb) continue;
     b2Body& b = *r.body;
     if (rb->frozen()) {
       // Held still: whatever the solver did to it is undone.
@@ -363,7 +371,7 @@ void PhysicsWorldImpl::Pull() {
     rb->currentPosition_ = pos;
     rb->currentAngle_ = angle;
   }
-  for (BodyRecord* rp : bodies) rp->teleported = false;
+  for (BodyRecord* rp : driven) rp->teleported = false;  // only Pull reads it
 }
 
 void PhysicsWorldImpl::Dispatch() {

@@ -20,9 +20,26 @@ namespace {
 constexpr double kMaxShownRate = 9999.0;
 }  // namespace
 
+TextLebelUpdate::Kind TextLebelUpdate::KindOf(std::string_view name) {
+  if (name == Utility::SCORE_TEXT) return Kind::Score;
+  if (name == Utility::COINS_TEXT) return Kind::Coins;
+  if (name == Utility::AD_LEFT_COUNT_TEXT) return Kind::AdLeftCount;
+  if (name == "FPS (1)") return Kind::FrameRate;
+  if (name == Utility::COINSTEXT_INAPP) return Kind::CoinsInShop;
+  if (name == Utility::LOADING_FILL) return Kind::LoadingFill;
+  if (name == Utility::HIGHSCORE_TEXT) return Kind::HighScore;
+  if (name == Utility::BALL_PRICE_TEXT) return Kind::BallPrice;
+  if (name == Utility::LEVEL_TEXT) return Kind::Level;
+  if (name == Utility::HEARTLEFT) return Kind::HeartsLeft;
+  if (name == Utility::LOCKING_TIMER_GIFT) return Kind::GiftCountdown;
+  if (name == Utility::LOCKING_TIMER_DAILY_BONUS) return Kind::DailyBonusCountdown;
+  return Kind::None;
+}
+
 void TextLebelUpdate::OnStart() {
   AnyObjectText = gameObject().GetComponent<engine::UIText>();
   if (!AnyObjectText) AnyObjectImage = gameObject().GetComponent<engine::UIImage>();
+  kind = KindOf(gameObject().name());
 }
 
 void TextLebelUpdate::WriteNumber(long long value) {
@@ -78,41 +95,57 @@ void TextLebelUpdate::WriteDailyBonusCountdown() {
 }
 
 void TextLebelUpdate::OnFrame() {
-  const std::string& name = gameObject().name();
-  if (name == Utility::SCORE_TEXT) {
-    WriteNumber(GameManager::Score);
-  } else if (name == Utility::COINS_TEXT) {
-    WriteNumber(GameManager::Coins);
-  } else if (name == Utility::AD_LEFT_COUNT_TEXT) {
-    if (GameManager::index < 0 && GamePlayManager::Instance)
-      GameManager::index += static_cast<int>(GamePlayManager::Instance->Balls.size());
-    WriteNumber(GameManager::GetInAppAdCount(GameManager::index));
-  } else if (name == "FPS (1)") {
-    deltaTime += (engine::Time::deltaTime() - deltaTime) * 0.1f;
-    const double rate = deltaTime > 0 ? std::ceil(1.0 / deltaTime) : kMaxShownRate;
-    WriteNumber(static_cast<long long>(rate < kMaxShownRate ? rate : kMaxShownRate));
-  } else if (name == Utility::COINSTEXT_INAPP) {
-    WriteNumber(GameManager::GetCoins());
-  } else if (name == Utility::LOADING_FILL) {
-    if (AnyObjectImage) AnyObjectImage->fillAmount = GameManager::LoadingNo / 100.0f;
-  } else if (name == Utility::HIGHSCORE_TEXT) {
-    WriteNumber(GameManager::GetHighScore());
-  } else if (name == Utility::BALL_PRICE_TEXT) {
-    if (GameManager::BallPrice <= 0) {
-      if (AnyObjectText) AnyObjectText->SetText(Utility::FREE);
-    } else {
-      WriteNumber(GameManager::BallPrice);
+  switch (kind) {
+    case Kind::None:
+      return;
+    case Kind::Score:
+      WriteNumber(GameManager::Score);
+      return;
+    case Kind::Coins:
+      WriteNumber(GameManager::Coins);
+      return;
+    case Kind::AdLeftCount:
+      if (GameManager::index < 0 && GamePlayManager::Instance)
+        GameManager::index += static_cast<int>(GamePlayManager::Instance->Balls.size());
+      WriteNumber(GameManager::GetInAppAdCount(GameManager::index));
+      return;
+    case Kind::FrameRate: {
+      deltaTime += (engine::Time::deltaTime() - deltaTime) * 0.1f;
+      const double rate = deltaTime > 0 ? std::ceil(1.0 / deltaTime) : kMaxShownRate;
+      WriteNumber(static_cast<long long>(rate < kMaxShownRate ? rate : kMaxShownRate));
+      return;
     }
-  } else if (name == Utility::LEVEL_TEXT) {
-    if (!AnyObjectText) return;
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "Level %d", GameManager::LevelCount);
-    AnyObjectText->SetText(std::string_view(buf, static_cast<size_t>(n)));
-  } else if (name == Utility::HEARTLEFT) {
-    WriteNumber(GameManager::GetLives());
-  } else if (name == Utility::LOCKING_TIMER_GIFT) {
-    WriteGiftCountdown();
-  } else if (name == Utility::LOCKING_TIMER_DAILY_BONUS) {
-    WriteDailyBonusCountdown();
+    case Kind::CoinsInShop:
+      WriteNumber(GameManager::GetCoins());
+      return;
+    case Kind::LoadingFill:
+      if (AnyObjectImage) AnyObjectImage->fillAmount = GameManager::LoadingNo / 100.0f;
+      return;
+    case Kind::HighScore:
+      WriteNumber(GameManager::GetHighScore());
+      return;
+    case Kind::BallPrice:
+      if (GameManager::BallPrice <= 0) {
+        if (AnyObjectText) AnyObjectText->SetText(Utility::FREE);
+      } else {
+        WriteNumber(GameManager::BallPrice);
+      }
+      return;
+    case Kind::Level: {
+      if (!AnyObjectText) return;
+      char buf[32];
+      const int n = std::snprintf(buf, sizeof buf, "Level %d", GameManager::LevelCount);
+      AnyObjectText->SetText(std::string_view(buf, static_cast<size_t>(n)));
+      return;
+    }
+    case Kind::HeartsLeft:
+      WriteNumber(GameManager::GetLives());
+      return;
+    case Kind::GiftCountdown:
+      WriteGiftCountdown();
+      return;
+    case Kind::DailyBonusCountdown:
+      WriteDailyBonusCountdown();
+      return;
   }
 }

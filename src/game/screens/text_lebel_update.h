@@ -34,6 +34,26 @@ class TextLebelUpdate : public engine::Component {
   static int FormatCountdown(double elapsedSeconds, char* out);
 
  private:
+  // Which label the object's name makes this, read when the scene starts (names are given
+  // when the screens are built and never change), so a frame does not compare strings.
+  enum class Kind {
+    None,
+    Score,
+    Coins,
+    AdLeftCount,
+    FrameRate,
+    CoinsInShop,
+    LoadingFill,
+    HighScore,
+    BallPrice,
+    Level,
+    HeartsLeft,
+    GiftCountdown,
+    DailyBonusCountdown
+  };
+  static Kind KindOf(std::string_view name);
+  Kind kind = Kind::None;
+
   void WriteNumber(long long value);
   void WriteGiftCountdown();
   void WriteDailyBonusCountdown();
