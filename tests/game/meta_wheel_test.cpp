@@ -156,13 +156,14 @@ TEST_F(WheelTest, ASpinUsesUpTheDaysGiftAndRemindsADayLater) {
 }
 
 TEST_F(WheelTest, AGiftStampThatDoesNotParseLeavesTheGiftsAvailable) {
-  engine::Prefs::Get().SetString("GiftCardStatus", "Tuesday");
+  // Its own bad text: each one is logged once per process.
+  engine::Prefs::Get().SetString("GiftCardStatus", "gift on Tuesday");
   game.screens->PopUpOnOff(1);
   EXPECT_TRUE(game.screens->giftNotificationIcon->activeSelf());
   game.screens->ButtonClick("GiftButton");
   EXPECT_NE(game.VisibleButton("SpinTheWheelButton"), nullptr);
   EXPECT_NE(game.VisibleButton("ScratchCardButton"), nullptr);
-  EXPECT_NE(engine::Log::Captured().find("\"Tuesday\" does not parse"), std::string::npos);
+  EXPECT_NE(engine::Log::Captured().find("\"gift on Tuesday\" does not parse"), std::string::npos);
   // A spin replaces it with a proper stamp.
   ASSERT_TRUE(game.Press("SpinTheWheelButton"));
   ASSERT_TRUE(game.Press("SpinButton"));
