@@ -104,6 +104,9 @@ class ServicesThreading : public ::testing::Test {
     n += g.surveys->isPaused + g.surveys->surveyCompleted;
     n += static_cast<long>(g.ads->statusHistory().size() + game->games->status().size() +
                            game->games->reReports() + game->updates->status().size());
+    // The services' own state too: a callback that calls its service from the service's
+    // thread (a new request from a sign-in handler, say) is as wrong.
+    for (const ps::ServiceStandin* s : services.all) n += static_cast<long>(s->pendingTimers());
     return n;
   }
   void Seconds(double s) {
