@@ -24,10 +24,17 @@ struct AppEvents {
 
 class Input {
  public:
+  /// The frame's input as the platform gave it: what the UI hit-tests.
   static const InputState& State() { return state_; }
-  static bool PointerDown() { return state_.pointerDown; }
-  static bool PointerUp() { return state_.pointerUp; }
-  static bool PointerHeld() { return state_.pointerHeld; }
+  /// The game's view of the primary pointer: a press that a capturing canvas took (an ad or a
+  /// service panel standing for another app's window, see Canvas::capturesPointer) does not
+  /// show here, from its down to its up.
+  static bool PointerDown() { return state_.pointerDown && !captured_; }
+  static bool PointerUp() { return state_.pointerUp && !captured_; }
+  static bool PointerHeld() { return state_.pointerHeld && !captured_; }
+  static bool PointerCaptured() { return captured_; }
+  /// Frame loop only (the scene decides at frame step 1).
+  static void SetCaptured(bool captured) { captured_ = captured; }
   static Vec2 PointerPosition() { return state_.pointer; }
   static bool BackDown() { return state_.backDown; }
   /// Frame loop only.
@@ -35,6 +42,7 @@ class Input {
 
  private:
   static inline InputState state_{};
+  static inline bool captured_ = false;
 };
 
 }  // namespace engine

@@ -6,11 +6,14 @@
 #include "engine/main_thread_queue.h"
 #include "engine/physics.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 
 namespace engine {
 
 namespace {
 Scene* gCurrent = nullptr;
+// Where a key tap is taken to land when asking whether a full-screen layer is up.
+constexpr Vec2 kScreenMiddle{540, 960};
 }
 
 Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
@@ -162,6 +165,13 @@ void Scene::RunPendingStarts() {
 void Scene::Frame(const InputState& input, double realDelta) {
   Time::BeginFrame(realDelta);
   Input::Set(input);                 // 1
+  // A press that began on a capturing canvas stays out of the game's pointer reads through
+  // its release (the up frame included).
+  if (input.pointerDown)
+    pointerCaptured_ = input.keyTap ? PointerOverCapturingUI(*this, kScreenMiddle)
+                                    : PointerOverCapturingUI(*this, input.pointer);
+  Input::SetCaptured(pointerCaptured_);
+  if (!input.pointerHeld) pointerCaptured_ = false;
   MainThreadQueue::Main().Drain();   // 2
   RunPendingStarts();
 

@@ -2,7 +2,8 @@
 /// The scene: owner of every object, driver of the frame.
 ///
 /// Frame order (Scene::Frame), fixed:
-///  1. The platform's input for the frame becomes Input::State().
+///  1. The platform's input for the frame becomes Input::State(); a press that began on a
+///     capturing canvas (Canvas::capturesPointer) is hidden from Input::PointerDown/Up/Held.
 ///  2. The main-thread queue is drained (service callbacks posted from other threads).
 ///  3. Physics steps: scaled frame time (at most Time::maximumDeltaTime) is added to an
 ///     accumulator and consumed in fixed steps of Time::fixedDeltaTime. Each step: every live
@@ -101,6 +102,7 @@ class Scene {
   std::vector<Component*> frameHooks_, stepHooks_;  // subsets of live_, same order
   void DropHooklessFromLists();
   bool hooklessSeen_ = false;  // a base hook ran: DropHooklessFromLists has work
+  bool pointerCaptured_ = false;  // the press going on began on a capturing canvas
   int iterating_ = 0;
   std::vector<GameObject*> destroyQueue_;
   bool begun_ = false;

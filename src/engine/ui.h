@@ -65,6 +65,12 @@ class Canvas : public UIComponent {
   ~Canvas() override;
   /// Higher draws later (on top) and is hit-tested first.
   int sortingOrder = 0;
+  /// A press that begins on one of this canvas's raycast targets is the canvas's alone: the
+  /// game's pointer reads (Input::PointerDown/Up/Held) do not see it until it is released, and
+  /// while one of its targets covers the middle of the screen key taps are its too. For layers
+  /// that stand for another app's window over the game (ads, service panels): on a phone the
+  /// game never hears of a touch on those.
+  bool capturesPointer = false;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -193,6 +199,9 @@ std::optional<UINode> LayoutOf(GameObject& object);
 void ProcessUIPointer(Scene& scene, const InputState& input);
 /// Whether a raycast target of a live canvas lies under this reference point.
 bool PointerOverUI(Scene& scene, Vec2 point);
+/// Whether the top-most raycast target under this reference point belongs to a canvas with
+/// capturesPointer.
+bool PointerOverCapturingUI(Scene& scene, Vec2 point);
 
 /// Every button bound to `command`: those IsVisibleAndInteractable() accepts first, the rest
 /// after them, each group in creation order. Allocates; not for per-frame use.

@@ -106,6 +106,12 @@ bool PointerOverUI(Scene& scene, Vec2 point) {
   return UIPointerState::Get().HitTest(scene, point) != nullptr;
 }
 
+bool PointerOverCapturingUI(Scene& scene, Vec2 point) {
+  for (GameObject* g = UIPointerState::Get().HitTest(scene, point); g; g = g->parent())
+    if (const Canvas* c = g->GetComponent<Canvas>()) return c->capturesPointer;
+  return false;
+}
+
 void Canvas::OnFrame() {
   // The first live canvas of the scene handles the pointer for all of them, once per frame.
   Scene& s = gameObject().scene();

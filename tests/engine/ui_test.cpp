@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/render_builder.h"
 #include "engine/scene.h"
 #include "engine/text_mesh.h"
@@ -167,6 +168,65 @@ TEST(UiButton, HigherCanvasSortingOrderIsOnTop) {
   ui.Tap(kMiddle);
   EXPECT_EQ(overlay, 1);
   EXPECT_EQ(game, 1);
+}
+
+// A capturing canvas (an ad over the game) keeps its presses from the game's pointer reads,
+// from the down through the up, while its own buttons still work; presses elsewhere, and key
+// taps while nothing of it covers the middle of the screen, stay the game's.
+TEST(UiCapture, PressesOnACapturingCanvasAreHiddenFromTheGameUntilReleased) {
+  struct Reader : Component {
+    std::vector<std::string> seen;  // one letter per read that saw something, per frame
+    void OnFrame() override {
+      std::string f;
+      if (Input::PointerDown()) f += 'd';
+      if (Input::PointerHeld()) f += 'h';
+      if (Input::PointerUp()) f += 'u';
+      seen.push_back(f);
+    }
+  };
+  UiScene ui;
+  auto& reader = ui.scene.CreateObject("Game").AddComponent<Reader>();
+  GameObject& ad = ui.scene.CreateObject("Ad");
+  auto& adCanvas = ad.AddComponent<Canvas>();
+  adCanvas.sortingOrder = 100;
+  adCanvas.capturesPointer = true;
+  int closes = 0;
+  GameObject& card = ui.Box("Card", {0, 0}, 800, 800, &ad);
+  card.AddComponent<UIImage>();
+  ui.Button("Close", {0, 300}, 200, 100, &closes, &card);
+  ui.Box("Banner", {0, -900}, 1080, 120, &ad).AddComponent<UIImage>();
+  ui.scene.Begin();
+
+  const Vec2 close = kMiddle + Vec2{0, 300}, outside{540, 150};
+  struct Case {
+    const char* name;
+    Vec2 at;
+    bool key;
+    std::vector<std::string> expect;  // down, held, up frames
+  } cases[] = {
+      {"on the ad's card", kMiddle, false, {"", "", ""}},
+      {"on the banner", {540, 60}, false, {"", "", ""}},
+      {"outside the ad", outside, false, {"dh", "h", "u"}},
+      {"a key while the card covers the middle", outside, true, {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    reader.seen.clear();
+    ui.Frame(true, true, false, c.at, c.key);
+    ui.Frame(false, true, false, c.at, c.key);
+    ui.Frame(false, false, true, c.at, c.key);
+    EXPECT_EQ(reader.seen, c.expect) << c.name;
+  }
+  // Its own button still fires, and the game hears nothing of that press either.
+  reader.seen.clear();
+  ui.Tap(close);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(reader.seen, (std::vector<std::string>{"", ""}));
+  // The card gone (only the banner left), a key tap is the game's again.
+  card.SetActive(false);
+  reader.seen.clear();
+  ui.Frame(true, true, false, outside, true);
+  ui.Frame(false, false, true, outside, true);
+  EXPECT_EQ(reader.seen, (std::vector<std::string>{"dh", "u"}));
 }
 
 TEST(UiButton, HeldButtonLooksPressed) {

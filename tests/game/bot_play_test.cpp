@@ -41,12 +41,15 @@ long ResidentKiB() {
 struct Game {
   TempDir dir;
   app::Runtime rt;
-  explicit Game(unsigned long long seed) {
+  /// `noAds`: no ad ever fills, so no interstitial covers the play after a restart (a
+  /// full-screen ad takes the taps, as it would on a phone).
+  explicit Game(unsigned long long seed, bool noAds = false) {
     app::Options o;
     o.headless = true;
     o.quiet = true;
     o.dataDir = dir.path;
     o.seed = seed;
+    if (noAds) o.sets = {{"ads.fill", "0"}, {"videoads.fill", "0"}};
     std::string err;
     EXPECT_EQ(rt.Init(o, app::MakeDefaultContent(), &err), 0) << err;
   }
@@ -95,7 +98,7 @@ engine::GameObject* PlaceSublevel(int pick, float entryX) {
 }
 
 TEST(BotLevelVerifier, EverySublevelOfThePoolCanBeCleared) {
-  Game g(11);
+  Game g(11, /*noAds=*/true);  // the sublevels are under test, not the restart's interstitial
   g.StartRun();
   app::AutoplayBot bot(g.rt.scene(), false);
   const int pool = static_cast<int>(GamePlayManager::Instance->subLevels.size());

@@ -141,7 +141,10 @@ ServiceSet ServiceOverlays::set() {
 
 ServiceOverlays& ServiceOverlays::Build(engine::Scene& scene, const ServiceOptions& options) {
   engine::GameObject& root = scene.CreateObject("ServiceOverlays");
-  root.AddComponent<engine::Canvas>().sortingOrder = kSortingOrder;
+  // Ads and panels stand for other apps' windows: a touch on them never reaches the game.
+  auto& canvas = root.AddComponent<engine::Canvas>();
+  canvas.sortingOrder = kSortingOrder;
+  canvas.capturesPointer = true;
   ServiceOverlays& host = root.AddComponent<ServiceOverlays>(options);
   host.BuildViews(root);
   Services::Install(host.set());
