@@ -185,34 +185,41 @@ int main(int argc, char** argv) {
     b2World& w = g.rt.scene().physics().world();
     BareReplay bare(w);
     bodies = static_cast<int>(bare.copies.size());
-    constexpr int kFrames = 600;
-    long long stepsBefore = g.rt.scene().physicsSteps();
-    long long allocBefore = bench::Allocations();
-    double best = 1e30;
-    for (int round = 0; round < 3; ++round) {
-      long long s0 = g.rt.scene().physicsSteps();
-      double ns = NanosPerCall([&] { g.Frame(); }, kFrames) * kFrames;
-      long long steps = g.rt.scene().physicsSteps() - s0;
-      if (steps > 0) best = std::min(best, ns / steps);
-    }
-    allocs = double(bench::Allocations() - allocBefore) / (3 * kFrames);
-    (void)stepsBefore;
-    engineNsPerStep = best;
-    // Record what the engine did to its bodies for a while, then replay it on the copies.
+    // Record what the engine did to its bodies for a while, to replay it on the copies.
     for (int i = 0; i < 500; ++i) {
       g.rt.scene().physics().Step(0.0f);  // sync only: no time passes
       bare.Record();
       g.Frame();
     }
-    double bareBest = 1e30;
-    for (int round = 0; round < 3; ++round)
+    // Rounds of the game and of the bare world take turns, so a busy machine slows both
+    // alike; the best round of each counts.
+    constexpr int kFrames = 600, kRounds = 7;
+    long long allocated = 0;
+    double best = 1e30, bareBest = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+      const long long s0 = g.rt.scene().physicsSteps();
+      const long long a0 = bench::Allocations();
+      const double ns = NanosPerCall([&] { g.Frame(); }, kFrames) * kFrames;
+      allocated += bench::Allocations() - a0;
+      const long long steps = g.rt.scene().physicsSteps() - s0;
+      if (steps > 0) best = std::min(best, ns / steps);
       bareBest = std::min(bareBest, NanosPerCall([&] { bare.Step(); }, 500));
+    }
+    allocs = double(allocated) / (kRounds * kFrames);
+    // A run that ended on the way would have measured a frozen ball: not steady play.
+    if (!(Popup() == 0 && GameManager::isGameStarted &&
+          GamePlayManager::Instance->Level.size() == 5)) {
+      std::fprintf(stderr, "the run did not stay in play through the measurement\n");
+      return 1;
+    }
+    engineNsPerStep = best;
     bareNsPerStep = bareBest;
   }
 
   // The bot's rings per run, over 100 seeded runs (a run still going after 60 s ends there).
   double ringsTotal = 0;
-  constexpr int kRuns = 100;
+  // HOOPFALL_BENCH_NO_BOT=1 skips them (profiling the frame figures alone).
+  const int kRuns = std::getenv("HOOPFALL_BENCH_NO_BOT") ? 0 : 100;
   for (int seed = 1; seed <= kRuns; ++seed) {
     TempDir dir;
     app::Options o;
@@ -241,6 +248,6 @@ int main(int argc, char** argv) {
   std::printf("bare_box2d_step_ns=%.0f\n", bareNsPerStep);
   std::printf("frame_to_physics_ratio=%.3f\n", engineNsPerStep / bareNsPerStep);
   std::printf("allocs_per_frame=%.4f\n", allocs);
-  std::printf("bot_rings_per_run=%.2f\n", ringsTotal / kRuns);
+  if (kRuns > 0) std::printf("bot_rings_per_run=%.2f\n", ringsTotal / kRuns);
   return 0;
 }
