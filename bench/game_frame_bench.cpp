@@ -1,10 +1,12 @@
 // The real game in steady play: a run in progress (five sublevels laid out, the ball in
 // flight, kicked every half second) against a bare Box2D world holding copies of the same
-// bodies, stepped the same way (the moved bodies replayed pose for pose, the same kicks).
+// bodies, stepped the same way (the moved bodies replayed pose for pose and the reshaped ones
+// shape for shape, the same kicks).
 // Also heap allocations per frame in that state, and how many rings the bot passes per run.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +85,26 @@ struct BareReplay {
   std::vector<const b2Body*> sources;
   std::vector<std::vector<b2Transform>> poses;  // per recorded step, per body
   std::vector<std::vector<b2Vec2>> velocities;  // dynamic bodies only matter
+  // Per recorded step, the polygon fixtures whose shape the engine changed (a scaling or
+  // tilting obstacle does every step): a game written on bare Box2D would set those polygons
+  // too. Worked out while recording, so the replay does only the setting.
+  struct Polygon {
+    int count = 0;
+    b2Vec2 v[b2_maxPolygonVertices];
+  };
+  struct ShapeChange {
+    size_t body;         // index into copies
+    b2Fixture* fixture;  // the copy's fixture
+    Polygon polygon;
+  };
+  std::vector<std::vector<ShapeChange>> shapes;
+  std::vector<std::pair<size_t, b2Fixture*>> copyPolygons;  // (body, fixture) in source order
+  std::vector<Polygon> lastSeen;                            // same order
   size_t step = 0;
+  long long reshapes = 0, shapeSteps = 0;  // shapes set, over the steps that replay them
+  std::vector<char> reshapedBody;  // per copy, this step
+  bool replayShapes = true;  // off: poses only, the shapes stay as they were copied
+  const std::vector<ShapeChange> noChanges;
 
   explicit BareReplay(b2World& engineWorld) {
     world.SetGravity(engineWorld.GetGravity());
@@ -116,6 +137,30 @@ struct BareReplay {
       copies.push_back(copy);
       sources.push_back(b);
     }
+    // Fixtures were copied in list order and Box2D puts a new fixture first, so each copy
+    // lists its fixtures the other way round.
+    for (size_t i = 0; i < copies.size(); ++i) {
+      const size_t first = copyPolygons.size();
+      for (b2Fixture* f = copies[i]->GetFixtureList(); f; f = f->GetNext())
+        if (f->GetType() == b2Shape::e_polygon) copyPolygons.push_back({i, f});
+      std::reverse(copyPolygons.begin() + first, copyPolygons.end());
+    }
+    reshapedBody.assign(copies.size(), 0);
+    lastSeen.resize(copyPolygons.size());
+    size_t k = 0;
+    for (const b2Body* b : sources) {
+      std::vector<const b2Fixture*> fs;
+      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        if (f->GetType() == b2Shape::e_polygon) fs.push_back(f);
+      for (const b2Fixture* f : fs) lastSeen[k++] = PolygonOf(f);
+    }
+  }
+  static Polygon PolygonOf(const b2Fixture* f) {
+    const auto* shape = static_cast<const b2PolygonShape*>(f->GetShape());
+    Polygon poly;
+    poly.count = shape->m_count;
+    std::copy(shape->m_vertices, shape->m_vertices + shape->m_count, poly.v);
+    return poly;
   }
   void Record() {
     std::vector<b2Transform> p;
@@ -128,21 +173,47 @@ struct BareReplay {
     }
     poses.push_back(std::move(p));
     velocities.push_back(std::move(v));
+    std::vector<ShapeChange> changes;
+    size_t k = 0;
+    for (const b2Body* b : sources) {
+      std::vector<const b2Fixture*> fs;
+      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        if (f->GetType() == b2Shape::e_polygon) fs.push_back(f);
+      for (const b2Fixture* f : fs) {
+        const Polygon now = PolygonOf(f);
+        Polygon& last = lastSeen[k];
+        if (now.count != last.count || !std::equal(now.v, now.v + now.count, last.v)) {
+          changes.push_back({copyPolygons[k].first, copyPolygons[k].second, now});
+          last = now;
+        }
+        ++k;
+      }
+    }
+    shapes.push_back(std::move(changes));
   }
   // The engine moves bodies by their transforms and sets the ball's velocity on a kick: do
   // the same to the copies, then step.
   void Step() {
     const auto& p = poses[step % poses.size()];
     const auto& v = velocities[step % poses.size()];
+    for (const ShapeChange& ch : replayShapes ? shapes[step % poses.size()] : noChanges) {
+      static_cast<b2PolygonShape*>(ch.fixture->GetShape())->Set(ch.polygon.v, ch.polygon.count);
+      reshapedBody[ch.body] = true;
+      ++reshapes;
+    }
+    shapeSteps += replayShapes;
     for (size_t i = 0; i < copies.size(); ++i) {
       b2Body* c = copies[i];
+      const bool reshaped = reshapedBody[i];
+      reshapedBody[i] = false;
       if (c->GetType() == b2_dynamicBody) {
         if (step % 25 == 0) c->SetLinearVelocity(v[i]);
+        if (reshaped) c->SetTransform(c->GetPosition(), c->GetAngle());
         continue;
       }
       const b2Transform& t = p[i];
-      if (t.p != c->GetPosition() || t.q.GetAngle() != c->GetAngle())
-        c->SetTransform(t.p, t.q.GetAngle());
+      if (reshaped || t.p != c->GetPosition() || t.q.GetAngle() != c->GetAngle())
+        c->SetTransform(t.p, t.q.GetAngle());  // also refreshes the bounds of new shapes
     }
     world.Step(0.02f, 8, 3);
     ++step;
@@ -173,7 +244,7 @@ int main(int argc, char** argv) {
   if (std::getenv("HOOPFALL_BENCH_ONLY")) return 0;  // profiling the benchmark loop alone
 
   // Frame cost per physics step: the game's frames are 1/60 s, so count steps, not frames.
-  double engineNsPerStep = 0, bareNsPerStep = 0, allocs = 0;
+  double engineNsPerStep = 0, bareNsPerStep = 0, posesOnlyNsPerStep = 0, allocs = 0;
   int bodies = 0;
   {
     GameInPlay g(3);
@@ -193,9 +264,15 @@ int main(int argc, char** argv) {
     }
     // Rounds of the game and of the bare world take turns, so a busy machine slows both
     // alike; the best round of each counts.
-    constexpr int kFrames = 600, kRounds = 7;
+    // HOOPFALL_BENCH_ROUNDS raises the rounds, to profile them.
+    constexpr int kFrames = 600;
+    const int kRounds = std::max(7, std::getenv("HOOPFALL_BENCH_ROUNDS")
+                                        ? std::atoi(std::getenv("HOOPFALL_BENCH_ROUNDS"))
+                                        : 7);
+    const engine::PhysicsWorld::SyncCounts c0 = g.rt.scene().physics().syncCounts();
+    const long long steps0 = g.rt.scene().physicsSteps();
     long long allocated = 0;
-    double best = 1e30, bareBest = 1e30;
+    double best = 1e30, bareBest = 1e30, posesOnlyBest = 1e30;
     for (int round = 0; round < kRounds; ++round) {
       const long long s0 = g.rt.scene().physicsSteps();
       const long long a0 = bench::Allocations();
@@ -204,8 +281,18 @@ int main(int argc, char** argv) {
       const long long steps = g.rt.scene().physicsSteps() - s0;
       if (steps > 0) best = std::min(best, ns / steps);
       bareBest = std::min(bareBest, NanosPerCall([&] { bare.Step(); }, 500));
+      bare.replayShapes = false;
+      posesOnlyBest = std::min(posesOnlyBest, NanosPerCall([&] { bare.Step(); }, 500));
+      bare.replayShapes = true;
     }
     allocs = double(allocated) / (kRounds * kFrames);
+    const engine::PhysicsWorld::SyncCounts& c1 = g.rt.scene().physics().syncCounts();
+    const double n = double(g.rt.scene().physicsSteps() - steps0);
+    std::printf("synced_per_step: changed=%.2f turned_or_scaled=%.2f moved=%.2f reshaped=%.2f "
+                "rebuilt=%.2f\n",
+                (c1.changed - c0.changed) / n, (c1.turnedOrScaled - c0.turnedOrScaled) / n,
+                (c1.moved - c0.moved) / n, (c1.reshaped - c0.reshaped) / n,
+                (c1.rebuilt - c0.rebuilt) / n);
     // A run that ended on the way would have measured a frozen ball: not steady play.
     if (!(Popup() == 0 && GameManager::isGameStarted &&
           GamePlayManager::Instance->Level.size() == 5)) {
@@ -214,6 +301,8 @@ int main(int argc, char** argv) {
     }
     engineNsPerStep = best;
     bareNsPerStep = bareBest;
+    posesOnlyNsPerStep = posesOnlyBest;
+    std::printf("bare_reshaped_per_step=%.2f\n", double(bare.reshapes) / double(bare.shapeSteps));
   }
 
   // The bot's rings per run, over 100 seeded runs (a run still going after 60 s ends there).
@@ -247,6 +336,10 @@ int main(int argc, char** argv) {
   std::printf("game_frame_ns_per_step=%.0f\n", engineNsPerStep);
   std::printf("bare_box2d_step_ns=%.0f\n", bareNsPerStep);
   std::printf("frame_to_physics_ratio=%.3f\n", engineNsPerStep / bareNsPerStep);
+  // Against a bare world that only moves its bodies and leaves the scaling obstacles' shapes
+  // as they were: less work than the game's bodies need, so a stricter figure.
+  std::printf("bare_poses_only_step_ns=%.0f\n", posesOnlyNsPerStep);
+  std::printf("frame_to_physics_ratio_poses_only=%.3f\n", engineNsPerStep / posesOnlyNsPerStep);
   std::printf("allocs_per_frame=%.4f\n", allocs);
   if (kRuns > 0) std::printf("bot_rings_per_run=%.2f\n", ringsTotal / kRuns);
   return 0;

@@ -93,14 +93,34 @@ Quat Transform::rotation() const {
   return worldRotation_;
 }
 
+namespace {
+// Turning objects turn by the same few angles frame after frame (speed x a steady frame time):
+// the turn's quaternion is remembered per axis instead of taking a sine and a cosine each time.
+const Quat& TurnAbout(int axis, float deg) {
+  struct Entry {
+    float deg;
+    Quat q;
+  };
+  static Entry cache[3][4] = {};
+  static int next[3] = {};
+  for (const Entry& e : cache[axis])
+    if (e.deg == deg && e.q.w != 0) return e.q;  // w is 0 only for an unused entry (or 180°)
+  const Vec3 a{axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f};
+  Entry& e = cache[axis][next[axis]];
+  next[axis] = (next[axis] + 1) % 4;
+  e = {deg, Quat::AxisAngle(a, deg)};
+  return e.q;
+}
+}  // namespace
+
 void Transform::RotateLocalZ(float deg) {
-  SetLocalRotation(localRotation_ * Quat::AxisAngle({0, 0, 1}, deg));
+  SetLocalRotation(localRotation_ * TurnAbout(2, deg));
 }
 void Transform::RotateLocalY(float deg) {
-  SetLocalRotation(localRotation_ * Quat::AxisAngle({0, 1, 0}, deg));
+  SetLocalRotation(localRotation_ * TurnAbout(1, deg));
 }
 void Transform::RotateLocalX(float deg) {
-  SetLocalRotation(localRotation_ * Quat::AxisAngle({1, 0, 0}, deg));
+  SetLocalRotation(localRotation_ * TurnAbout(0, deg));
 }
 Vec3 Transform::up() const { return rotation().Rotate({0, 1, 0}); }
 

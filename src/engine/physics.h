@@ -275,6 +275,14 @@ class PhysicsWorld {
   b2World& world();
   int bodyCount() const;
 
+  /// What the syncs so far had to do (running totals, for benchmarks and tests): bodies whose
+  /// transform had changed, of those the ones whose turn or scale changed, bodies moved, and
+  /// collider shapes changed in place or rebuilt.
+  struct SyncCounts {
+    long long changed = 0, turnedOrScaled = 0, moved = 0, reshaped = 0, rebuilt = 0;
+  };
+  const SyncCounts& syncCounts() const;
+
  private:
   friend class Rigidbody2D;
   friend class Collider2D;

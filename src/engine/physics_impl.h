@@ -112,6 +112,7 @@ struct PhysicsWorldImpl final : b2ContactListener {
 
   Scene& scene;
   b2World world;
+  PhysicsWorld::SyncCounts counts;
   std::vector<BodyRecord*> bodies;  // live records
   std::vector<BodyRecord*> driven;  // the live records of Rigidbody2D bodies: what Pull reads
   std::vector<std::unique_ptr<BodyRecord>> recordStore;

@@ -269,6 +269,7 @@ void PhysicsWorldImpl::Sync() {
     const uint64_t stamp = t.worldStamp();
     if (stamp == r.syncedStamp) continue;
     r.syncedStamp = stamp;
+    ++counts.changed;
     const Affine m = t.LocalToWorld();
     const Vec2 p = m.t.xy();
     const Quat& q = t.rotation();
@@ -276,11 +277,12 @@ void PhysicsWorldImpl::Sync() {
     bool reshaped = false;
     float a = r.syncedAngle;
     if (!(r.linearKnown && q == r.syncedRotation && cx == r.syncedCx && cy == r.syncedCy)) {
+      ++counts.turnedOrScaled;
       // The angle of the body is that of the object's x axis seen from above; its cosine
       // and sine come with it, without another trip through the trig functions.
       const Vec3 xAxis = q.Rotate({1, 0, 0});
       a = std::atan2(xAxis.y, xAxis.x) * kRadToDeg;
-      const float h = std::hypot(xAxis.x, xAxis.y);
+      const float h = std::sqrt(xAxis.x * xAxis.x + xAxis.y * xAxis.y);  // hypot is slow
       const bool turned = a != r.syncedAngle && std::isfinite(a);
       if (r.colliders) {
         const Affine toBody = turned && h > 1e-12f
@@ -295,8 +297,10 @@ void PhysicsWorldImpl::Sync() {
           if (inPlace && c->ReshapeInPlace(toBody)) {
             c->builtWith_ = toBody;
             reshaped = true;
+            ++counts.reshaped;
           } else {
             Build(*c, toBody);
+            ++counts.rebuilt;
           }
         }
       }
@@ -309,6 +313,7 @@ void PhysicsWorldImpl::Sync() {
                        std::isfinite(p.y) && std::isfinite(a);
     // One pose update moves the body and refreshes the reshaped fixtures' bounds together.
     if (moved) {
+      ++counts.moved;
       r.body->SetTransform(b2Vec2(p.x, p.y), a * kDegToRad);
       r.syncedPosition = p;
       r.syncedAngle = a;
@@ -341,7 +346,7 @@ void PhysicsWorldImpl::Pull() {
       const float z = t.LocalToWorld().t.z;
       t.SetPosition({bp.x, bp.y, z});
       float delta = b.GetAngle() * kRadToDeg - r.syncedAngle;
-      delta = std::remainder(delta, 360.0f);
+      delta -= 360.0f * std::nearbyint(delta / 360.0f);  // into [-180, 180], cheaper than remainder
       if (std::fabs(delta) > 1e-6f) {
         // Turn about the world z axis so tilts about x and y survive.
         Quat world = Quat::AxisAngle({0, 0, 1}, delta) * t.rotation();
@@ -508,6 +513,10 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::DispatchPending() {
   impl_->Dispatch();
+}
+
+const PhysicsWorld::SyncCounts& PhysicsWorld::syncCounts() const {
+  return impl_->counts;
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -195,6 +195,10 @@ void Visit(GameObject& g, const UIFrame& parent, Canvas* canvas, bool isRoot, UI
 
 }  // namespace
 
+void WalkCanvas(Canvas& canvas, UIVisitFn visit, void* context) {
+  Visit(canvas.gameObject(), UIFrame{}, &canvas, true, visit, context);
+}
+
 void WalkUI(Scene& scene, UIVisitFn visit, void* context) {
   static std::vector<Canvas*> order;  // kept between frames; main thread only
   CanvasesInDrawOrder(scene, order);

@@ -107,8 +107,32 @@ bool PointerOverUI(Scene& scene, Vec2 point) {
 }
 
 bool PointerOverCapturingUI(Scene& scene, Vec2 point) {
-  for (GameObject* g = UIPointerState::Get().HitTest(scene, point); g; g = g->parent())
-    if (const Canvas* c = g->GetComponent<Canvas>()) return c->capturesPointer;
+  // Asked at every press: walk only the capturing canvases and those above them, top first,
+  // instead of the whole UI (the game's own screens are far bigger than the overlays).
+  static std::vector<Canvas*> order;  // capacity kept; main thread only
+  CanvasesInDrawOrder(scene, order);
+  size_t lowestCapturing = order.size();
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i]->capturesPointer) {
+      lowestCapturing = i;
+      break;
+    }
+  struct Probe {
+    Vec2 p;
+    bool hit = false;
+  };
+  for (size_t i = order.size(); i-- > lowestCapturing;) {
+    Probe probe{point};
+    WalkCanvas(
+        *order[i],
+        [](void* ctx, const UINode& n) {
+          auto& pr = *static_cast<Probe*>(ctx);
+          const bool catches = (n.image && n.image->raycastTarget) || n.button;
+          if (catches && n.hasRect && n.Contains(pr.p)) pr.hit = true;
+        },
+        &probe);
+    if (probe.hit) return order[i]->capturesPointer;
+  }
   return false;
 }
 
