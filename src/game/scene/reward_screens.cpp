@@ -619,7 +619,7 @@ void CardScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
 
 void DailyBonusScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   const ScreensArt& a = k.art();
-  k.Backdrop(s, refs, "DAILY BONUS", "A reward every day - a ball on day 7");
+  k.Backdrop(s, refs, "DAILY BONUS", "A reward every day - the best on day 7");
   struct Day {
     SpriteHandle icon;
     const char* amount;
