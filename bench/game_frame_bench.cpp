@@ -83,7 +83,13 @@ struct BareReplay {
   b2World world{b2Vec2(0, -9.81f)};
   std::vector<b2Body*> copies;                  // same order as the engine's body list
   std::vector<const b2Body*> sources;
-  std::vector<std::vector<b2Transform>> poses;  // per recorded step, per body
+  // Per recorded step, per body: where the engine had put it. The angle is kept as Box2D's
+  // own (unwrapped) angle, so the replay compares and sets it without any trigonometry.
+  struct Pose {
+    b2Vec2 p;
+    float angle;
+  };
+  std::vector<std::vector<Pose>> poses;
   std::vector<std::vector<b2Vec2>> velocities;  // dynamic bodies only matter
   // Per recorded step, the polygon fixtures whose shape the engine changed (a scaling or
   // tilting obstacle does every step): a game written on bare Box2D would set those polygons
@@ -163,12 +169,12 @@ struct BareReplay {
     return poly;
   }
   void Record() {
-    std::vector<b2Transform> p;
+    std::vector<Pose> p;
     std::vector<b2Vec2> v;
     p.reserve(sources.size());
     v.reserve(sources.size());
     for (const b2Body* b : sources) {
-      p.push_back(b->GetTransform());
+      p.push_back({b->GetPosition(), b->GetAngle()});
       v.push_back(b->GetLinearVelocity());
     }
     poses.push_back(std::move(p));
@@ -211,9 +217,9 @@ struct BareReplay {
         if (reshaped) c->SetTransform(c->GetPosition(), c->GetAngle());
         continue;
       }
-      const b2Transform& t = p[i];
-      if (reshaped || t.p != c->GetPosition() || t.q.GetAngle() != c->GetAngle())
-        c->SetTransform(t.p, t.q.GetAngle());  // also refreshes the bounds of new shapes
+      const Pose& t = p[i];
+      if (reshaped || t.p != c->GetPosition() || t.angle != c->GetAngle())
+        c->SetTransform(t.p, t.angle);  // also refreshes the bounds of new shapes
     }
     world.Step(0.02f, 8, 3);
     ++step;

@@ -223,6 +223,18 @@ bool BoxCollider2D::ReshapeInPlace(const Affine& toBody) {
                            {o.x - h.x, o.y + h.y}};
   b2Vec2 pts[4];
   for (int i = 0; i < 4; ++i) pts[i] = Map(toBody, corners[i]);
+  // A box maps to a parallelogram: all four corners are on its hull, so when its sides and
+  // area are big enough Box2D can take the corners as they are (its own hull gives the same
+  // polygon as ours would), which spares the hull a scaling bar needs every step.
+  const b2Vec2 e1 = pts[1] - pts[0], e2 = pts[3] - pts[0];
+  const float area = std::fabs(b2Cross(e1, e2));
+  const std::vector<b2Fixture*>& f = fixtures();
+  if (f.size() == 1 && f[0]->GetType() == b2Shape::e_polygon && std::isfinite(area) &&
+      e1.LengthSquared() >= kMinEdge * kMinEdge && e2.LengthSquared() >= kMinEdge * kMinEdge &&
+      area >= kMinArea) {
+    static_cast<b2PolygonShape*>(f[0]->GetShape())->Set(pts, 4);
+    return true;
+  }
   return ReplaceSinglePolygon(fixtures(), pts, 4);
 }
 
