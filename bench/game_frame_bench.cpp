@@ -249,8 +249,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (std::getenv("HOOPFALL_BENCH_ONLY")) return 0;  // profiling the benchmark loop alone
 
-  // Frame cost per physics step: the game's frames are 1/60 s, so count steps, not frames.
-  double engineNsPerStep = 0, bareNsPerStep = 0, posesOnlyNsPerStep = 0, allocs = 0;
+  // A frame (1/60 s) against one bare step; and, stricter, the frames' cost per physics step
+  // they ran (the step is 1/50 s, so a frame runs 5/6 of a step on average).
+  double engineNsPerFrame = 0, engineNsPerStep = 0, bareNsPerStep = 0, posesOnlyNsPerStep = 0,
+         allocs = 0;
   int bodies = 0;
   {
     GameInPlay g(3);
@@ -278,7 +280,7 @@ int main(int argc, char** argv) {
     const engine::PhysicsWorld::SyncCounts c0 = g.rt.scene().physics().syncCounts();
     const long long steps0 = g.rt.scene().physicsSteps();
     long long allocated = 0;
-    double best = 1e30, bareBest = 1e30, posesOnlyBest = 1e30;
+    double best = 1e30, bestFrame = 1e30, bareBest = 1e30, posesOnlyBest = 1e30;
     for (int round = 0; round < kRounds; ++round) {
       const long long s0 = g.rt.scene().physicsSteps();
       const long long a0 = bench::Allocations();
@@ -286,6 +288,7 @@ int main(int argc, char** argv) {
       allocated += bench::Allocations() - a0;
       const long long steps = g.rt.scene().physicsSteps() - s0;
       if (steps > 0) best = std::min(best, ns / steps);
+      bestFrame = std::min(bestFrame, ns / kFrames);
       bareBest = std::min(bareBest, NanosPerCall([&] { bare.Step(); }, 500));
       bare.replayShapes = false;
       posesOnlyBest = std::min(posesOnlyBest, NanosPerCall([&] { bare.Step(); }, 500));
@@ -306,6 +309,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     engineNsPerStep = best;
+    engineNsPerFrame = bestFrame;
     bareNsPerStep = bareBest;
     posesOnlyNsPerStep = posesOnlyBest;
     std::printf("bare_reshaped_per_step=%.2f\n", double(bare.reshapes) / double(bare.shapeSteps));
@@ -339,13 +343,16 @@ int main(int argc, char** argv) {
   }
 
   std::printf("game_bodies=%d\n", bodies);
+  std::printf("game_frame_ns=%.0f\n", engineNsPerFrame);
   std::printf("game_frame_ns_per_step=%.0f\n", engineNsPerStep);
   std::printf("bare_box2d_step_ns=%.0f\n", bareNsPerStep);
-  std::printf("frame_to_physics_ratio=%.3f\n", engineNsPerStep / bareNsPerStep);
+  std::printf("frame_to_physics_ratio=%.3f\n", engineNsPerFrame / bareNsPerStep);
+  std::printf("step_to_physics_ratio=%.3f\n", engineNsPerStep / bareNsPerStep);
   // Against a bare world that only moves its bodies and leaves the scaling obstacles' shapes
-  // as they were: less work than the game's bodies need, so a stricter figure.
+  // as they were: less work than the game's bodies need, so stricter figures.
   std::printf("bare_poses_only_step_ns=%.0f\n", posesOnlyNsPerStep);
-  std::printf("frame_to_physics_ratio_poses_only=%.3f\n", engineNsPerStep / posesOnlyNsPerStep);
+  std::printf("frame_to_physics_ratio_poses_only=%.3f\n", engineNsPerFrame / posesOnlyNsPerStep);
+  std::printf("step_to_physics_ratio_poses_only=%.3f\n", engineNsPerStep / posesOnlyNsPerStep);
   std::printf("allocs_per_frame=%.4f\n", allocs);
   if (kRuns > 0) std::printf("bot_rings_per_run=%.2f\n", ringsTotal / kRuns);
   return 0;

@@ -208,6 +208,12 @@ void InAppPurchase::GiftCountdown(int ball) {
 }
 
 void InAppPurchase::ShowBall(int ball) {
+  // The preview, the name and the page change only with the shown ball or the ball count (the
+  // balls' pictures are fixed once the scene is built).
+  const int count = ballCount();
+  if (ball == pageShown && count == pageCountShown) return;
+  pageShown = ball;
+  pageCountShown = count;
   if (ballPreview && gamePlayManager && ball >= 0 &&
       ball < static_cast<int>(gamePlayManager->Balls.size()) && gamePlayManager->Balls[ball]) {
     if (auto* sprite = gamePlayManager->Balls[ball]->GetComponent<engine::SpriteRenderer>())
@@ -215,11 +221,9 @@ void InAppPurchase::ShowBall(int ball) {
   }
   if (ballNameText)
     ballNameText->SetText(ball < static_cast<int>(ballNames.size()) ? ballNames[ball] : "");
-  if (pageText && (ball != pageShown || ballCount() != pageCountShown)) {
-    pageShown = ball;
-    pageCountShown = ballCount();
+  if (pageText) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%d / %d", ball + 1, ballCount());
+    std::snprintf(buf, sizeof buf, "%d / %d", ball + 1, count);
     pageText->SetText(buf);
   }
 }

@@ -56,7 +56,7 @@ class InAppPurchase : public engine::Component {
   std::vector<std::string> ballNames;
   /// "n / count" of the shown ball.
   engine::UIText* pageText = nullptr;
-  int pageShown = -1, pageCountShown = -1;  // what pageText says, to skip formatting it again
+  int pageShown = -1, pageCountShown = -1;  // the ball and count shown, to skip showing again
   /// Shown beside the countdown while the shown ball's gift runs.
   engine::GameObject* giftTimerIcon = nullptr;
 

@@ -133,9 +133,9 @@ void TextLebelUpdate::OnFrame() {
       return;
     case Kind::Level: {
       if (!AnyObjectText) return;
-      char buf[32];
-      const int n = std::snprintf(buf, sizeof buf, "Level %d", GameManager::LevelCount);
-      AnyObjectText->SetText(std::string_view(buf, static_cast<size_t>(n)));
+      char buf[32] = "Level ";
+      auto [end, ec] = std::to_chars(buf + 6, buf + sizeof buf, GameManager::LevelCount);
+      AnyObjectText->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
       return;
     }
     case Kind::HeartsLeft:
