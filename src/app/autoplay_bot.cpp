@@ -9,9 +9,9 @@
 #include "game/gameplay/camera_follow.h"
 #include "game/gameplay/game_play_manager.h"
 #include "game/gameplay/patrol.h"
+#include "game/gameplay/player.h"
 #include "game/gameplay/rotator.h"
 #include "game/gameplay/spin.h"
-#include "game/gameplay/player.h"
 #include "game/screens/general_functions.h"
 #include "game/state/game_manager.h"
 
@@ -19,11 +19,11 @@ namespace app {
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kHorizonSteps = 70;    // 1.4 s of flight looked at
-constexpr int kSampleEvery = 2;      // obstacle checks every other step
+constexpr int kHorizonSteps = 70;  // 1.4 s of flight looked at
+constexpr int kSampleEvery = 2;    // obstacle checks every other step
 constexpr float kSpeedCap = 12.0f;
-constexpr float kWallInner = 4.2f;   // where the ball's centre meets a side wall
-constexpr float kMargin = 0.16f;     // clearance kept from obstacles
+constexpr float kWallInner = 4.2f;  // where the ball's centre meets a side wall
+constexpr float kMargin = 0.16f;    // clearance kept from obstacles
 
 struct Plan {
   int tapAt;  // step of the tap, or -1 for none
@@ -81,8 +81,8 @@ engine::Vec3 PatrolAt(const Patrol& p, double t) {
 bool AutoplayBot::HitsEnemy(engine::Vec2 c, float radius, float ahead) const {
   const float rr = radius + kMargin;
   const float d = rr * 0.72f;
-  const engine::Vec2 probes[5] = {c, {c.x + d, c.y + d}, {c.x - d, c.y + d}, {c.x + d, c.y - d},
-                                  {c.x - d, c.y - d}};
+  const engine::Vec2 probes[5] = {
+      c, {c.x + d, c.y + d}, {c.x - d, c.y + d}, {c.x + d, c.y - d}, {c.x - d, c.y - d}};
   const double now = engine::Time::time();
   for (const Enemy& e : enemies_) {
     // Move the probe into where the obstacle is now: undo its travel and its turn.
@@ -121,10 +121,10 @@ bool AutoplayBot::WantsTap() {
 
   const engine::Vec3 p3 = ball.transform().position();
   const engine::Vec2 pos{p3.x, p3.y};
-  const engine::Vec2 vel = body->bodyType() == engine::BodyType::Dynamic ? body->velocity()
-                                                                         : engine::Vec2{0, 0};
-  const float radius = shape ? shape->radius() * std::fabs(ball.transform().LocalToWorld().cx.x)
-                             : 0.35f;
+  const engine::Vec2 vel =
+      body->bodyType() == engine::BodyType::Dynamic ? body->velocity() : engine::Vec2{0, 0};
+  const float radius =
+      shape ? shape->radius() * std::fabs(ball.transform().LocalToWorld().cx.x) : 0.35f;
   const float mass = body->mass() > 0 ? body->mass() : 1.0f;
   const engine::Vec2 g = scene_.physics().gravity() * body->gravityScale();
   const float nextDir = (1 - player->toggle) != 0 ? 1.0f : -1.0f;
@@ -213,8 +213,9 @@ void AutoplayBot::DriveMenus() {
     return;
   }
   // The buttons a player would press, through the buttons themselves (they may do more than
-  // their command, e.g. the prompt hides itself).
-  for (std::string_view command : {"PlayButton", "TapToPlayButton", "RestartButton"}) {
+  // their command, e.g. the prompt hides itself). A restart's interstitial takes every tap
+  // until it is closed, so its close button comes first (it shows after a few seconds).
+  for (std::string_view command : {"AdClose", "PlayButton", "TapToPlayButton", "RestartButton"}) {
     if (PressButton(scene_, command)) {
       menuDelay_ = 30;
       return;

@@ -597,7 +597,8 @@ TEST(RenderPainter, BandedFillsPaintTheSamePixelsAsOneThread) {
     p.FillRoundRect(-40, 60, 900, 560, 70,
                     Paint::Linear({0, 60}, {1, 1, 1, 0.9f}, {0, 620}, {0.8f, 0.9f, 1, 0.7f}));
     p.ClearShadow();
-    p.FillCircle({900, 400}, 380, Paint::Radial({900, 300}, 400, {1, 0.8f, 0, 0.8f}, {1, 0, 0, 0.3f}));
+    p.FillCircle({900, 400}, 380,
+                 Paint::Radial({900, 300}, 400, {1, 0.8f, 0, 0.8f}, {1, 0, 0, 0.3f}));
     const Vec2 tri[] = {{30, 690}, {1090, 640}, {520, 20}};
     p.StrokePolygon(tri, 9, Color{0, 1, 0.5f, 0.6f});
     p.DrawLine({0, 0}, {1100, 700}, 40, Color{1, 1, 1, 0.35f});

@@ -1,7 +1,6 @@
 // The autoplay bot against the real content: every sublevel of the pool can be cleared, and
 // long unattended play neither crashes nor grows memory.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,8 @@
 #include "game/gameplay/player.h"
 #include "game/screens/general_functions.h"
 #include "game/state/game_manager.h"
+#include "platform/services/primary_ad_standin.h"
+#include "platform/services/service_overlays.h"
 
 namespace {
 
@@ -42,13 +43,15 @@ struct Game {
   TempDir dir;
   app::Runtime rt;
   /// `noAds`: no ad ever fills, so no interstitial covers the play after a restart (a
-  /// full-screen ad takes the taps, as it would on a phone).
-  explicit Game(unsigned long long seed, bool noAds = false) {
+  /// full-screen ad takes the taps, as it would on a phone). `attract`: as --autoplay, the
+  /// bot also drives the menus.
+  explicit Game(unsigned long long seed, bool noAds = false, bool attract = false) {
     app::Options o;
     o.headless = true;
     o.quiet = true;
     o.dataDir = dir.path;
     o.seed = seed;
+    o.autoplay = attract;
     if (noAds) o.sets = {{"ads.fill", "0"}, {"videoads.fill", "0"}};
     std::string err;
     EXPECT_EQ(rt.Init(o, app::MakeDefaultContent(), &err), 0) << err;
@@ -137,6 +140,29 @@ TEST(BotLevelVerifier, EverySublevelOfThePoolCanBeCleared) {
   EXPECT_TRUE(failures.empty()) << "sublevels the bot could not clear:" << failures;
 }
 
+// The attract mode plays on by itself: through loading and home, every lost run restarted,
+// and the restart's interstitial closed once its close button shows (until then it takes the
+// bot's taps, so that run is lost too).
+TEST(BotAttract, PlaysRunAfterRunThroughTheRestartInterstitials) {
+  Game g(5, /*noAds=*/false, /*attract=*/true);
+  int runsStarted = 0, interstitialFrames = 0, longestInterstitial = 0;
+  bool wasStarted = false;
+  for (int f = 0; f < 60 * 150; ++f) {
+    g.Frames(1);
+    if (GameManager::isGameStarted && !wasStarted) ++runsStarted;
+    wasStarted = GameManager::isGameStarted;
+    auto* overlays = platform::services::ServiceOverlays::Current();
+    const bool showing =
+        overlays && overlays->primaryAds().showing() ==
+                        platform::services::PrimaryAdStandin::Showing::Interstitial;
+    interstitialFrames = showing ? interstitialFrames + 1 : 0;
+    longestInterstitial = std::max(longestInterstitial, interstitialFrames);
+  }
+  EXPECT_GE(runsStarted, 3);
+  EXPECT_GT(GameManager::GetHighScore(), 0);
+  EXPECT_LT(longestInterstitial, 60 * 5) << "an interstitial stayed up";
+}
+
 TEST(BotSoak, TwoHundredRunsWithoutACrashAndWithFlatMemory) {
   // The bot plays 200 runs; a run it is still surviving after 12 s is ended by the restart
   // button, as a player leaving through the pause screen would, so the soak stays bounded.
@@ -162,7 +188,8 @@ TEST(BotSoak, TwoHundredRunsWithoutACrashAndWithFlatMemory) {
       rings += GameManager::LevelCount - 1;
       inRun = 0;
       if (std::getenv("HOOPFALL_SOAK_VERBOSE"))
-        std::printf("run %d: level %d popup %d inRun %d\n", runs, GameManager::LevelCount, popup, inRun);
+        std::printf("run %d: level %d popup %d inRun %d\n", runs, GameManager::LevelCount, popup,
+                    inRun);
       if (runs == 20) rssAfterWarmup = ResidentKiB();
       // The log keeps megabytes of recent lines by design; that is not what is measured here.
       engine::Log::ClearCaptured();
