@@ -35,8 +35,12 @@ struct Vec3 {
   constexpr Vec2 xy() const { return {x, y}; }
 };
 
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
+inline float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 /// Unit quaternion. Rotation about z is the usual in-plane rotation (counter-clockwise for
 /// positive degrees, seen from the camera at -z looking toward +z).
@@ -82,9 +86,7 @@ struct Affine {
   Vec3 cx{1, 0, 0}, cy{0, 1, 0}, cz{0, 0, 1}, t{0, 0, 0};
   Vec3 Point(Vec3 p) const { return cx * p.x + cy * p.y + cz * p.z + t; }
   Vec3 Dir(Vec3 d) const { return cx * d.x + cy * d.y + cz * d.z; }
-  Affine operator*(const Affine& o) const {
-    return {Dir(o.cx), Dir(o.cy), Dir(o.cz), Point(o.t)};
-  }
+  Affine operator*(const Affine& o) const { return {Dir(o.cx), Dir(o.cy), Dir(o.cz), Point(o.t)}; }
   static Affine TRS(Vec3 pos, const Quat& rot, Vec3 scale) {
     return {rot.Rotate({scale.x, 0, 0}), rot.Rotate({0, scale.y, 0}), rot.Rotate({0, 0, scale.z}),
             pos};
@@ -100,5 +102,18 @@ struct Color {
   constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
   bool operator==(const Color&) const = default;
 };
+
+/// Straight blend of every channel, alpha included: `t` 0 gives `a`, 1 gives `b`.
+constexpr Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+/// `t` of the way to white (Lighter) or black (Darker), keeping the alpha.
+constexpr Color Lighter(Color c, float t) {
+  return Mix(c, {1, 1, 1, c.a}, t);
+}
+constexpr Color Darker(Color c, float t) {
+  return Mix(c, {0, 0, 0, c.a}, t);
+}
 
 }  // namespace engine

@@ -9,13 +9,6 @@
 
 namespace engine {
 
-namespace {
-Color LerpColor(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
-}  // namespace
-
 void ParticleEffect::Play() {
   Rng& rng = Random::Cosmetic();
   const Vec2 origin = transform().position().xy();
@@ -70,7 +63,7 @@ void ParticleEffect::Emit(const WorldView& view, const Affine& /*toWorld*/, Draw
     Affine m = Affine::TRS({p.position.x, p.position.y, 0}, Quat::AxisAngle({0, 0, 1}, p.angle),
                            {1, 1, 1});
     EmitWorldQuad(view, m, {size, size}, burst.sprite,
-                  LerpColor(burst.startColor, burst.endColor, t), false, out);
+                  Mix(burst.startColor, burst.endColor, t), false, out);
   }
 }
 

@@ -16,11 +16,6 @@ float Dot(Vec2 a, Vec2 b) {
   return a.x * b.x + a.y * b.y;
 }
 
-Color LerpColor(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
-
 float SmoothStep(float e0, float e1, float x) {
   float t = Clamp01((x - e0) / (e1 - e0));
   return t * t * (3.0f - 2.0f * t);
@@ -214,10 +209,10 @@ Color Paint::At(Vec2 p) const {
     case Kind::Linear: {
       Vec2 d = p1 - p0;
       float len2 = Dot(d, d);
-      return LerpColor(a, b, len2 > 0 ? Clamp01(Dot(p - p0, d) / len2) : 0.0f);
+      return Mix(a, b, len2 > 0 ? Clamp01(Dot(p - p0, d) / len2) : 0.0f);
     }
     case Kind::Radial:
-      return LerpColor(a, b, Clamp01((p - p0).Length() / radius));
+      return Mix(a, b, Clamp01((p - p0).Length() / radius));
   }
   return a;
 }

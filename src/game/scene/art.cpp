@@ -20,16 +20,6 @@ namespace {
 
 constexpr float kPi = engine::kPi;
 
-Color Mix(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
-Color Lighter(Color c, float t) {
-  return Mix(c, {1, 1, 1, c.a}, t);
-}
-Color Darker(Color c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
-}
 Color Alpha(Color c, float a) {
   return c.WithAlpha(a);
 }

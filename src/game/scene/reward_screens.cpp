@@ -40,16 +40,6 @@ const Color kBlack{0, 0, 0, 1};
 const Color kCream = Color::RGB(0xfff4d6);
 const Color kCardInk = Color::RGB(0x3a2a10);
 
-Color Mix(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
-Color Lighter(Color c, float t) {
-  return Mix(c, {1, 1, 1, c.a}, t);
-}
-Color Darker(Color c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
-}
 
 /// Reference-pixel point (origin top-left) as a local position under a full-screen parent.
 Vec2 At(float x, float y) {

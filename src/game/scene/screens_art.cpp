@@ -26,16 +26,6 @@ namespace {
 const Color kWhite{1, 1, 1, 1};
 const Color kBlack{0, 0, 0, 1};
 
-Color Mix(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
-}
-Color Lighter(Color c, float t) {
-  return Mix(c, {1, 1, 1, c.a}, t);
-}
-Color Darker(Color c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
-}
 Color Grey(Color c) {
   const float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
   return {l, l, l, c.a};
