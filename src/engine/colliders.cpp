@@ -181,12 +181,17 @@ void BoxCollider2D::SetSize(Vec2 s) {
   Rebuild();
 }
 
+namespace {
+// The box's corners in collider space, counter-clockwise from bottom left.
+std::array<Vec2, 4> BoxCorners(Vec2 size, Vec2 o) {
+  const Vec2 h{0.5f * size.x, 0.5f * size.y};
+  return {{{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y},
+           {o.x - h.x, o.y + h.y}}};
+}
+}  // namespace
+
 void BoxCollider2D::BuildShapes(b2Body* body, const Affine& toBody) {
-  const Vec2 h{0.5f * size_.x, 0.5f * size_.y}, o = offset();
-  const Vec2 corners[4] = {{o.x - h.x, o.y - h.y},
-                           {o.x + h.x, o.y - h.y},
-                           {o.x + h.x, o.y + h.y},
-                           {o.x - h.x, o.y + h.y}};
+  const std::array<Vec2, 4> corners = BoxCorners(size_, offset());
   b2Vec2 pts[4];
   for (int i = 0; i < 4; ++i) pts[i] = Map(toBody, corners[i]);
   b2PolygonShape shape;
@@ -216,26 +221,22 @@ bool ReplaceSinglePolygon(const std::vector<b2Fixture*>& fixtures, const b2Vec2*
 }  // namespace
 
 bool BoxCollider2D::ReshapeInPlace(const Affine& toBody) {
-  const Vec2 h{0.5f * size_.x, 0.5f * size_.y}, o = offset();
-  const Vec2 corners[4] = {{o.x - h.x, o.y - h.y},
-                           {o.x + h.x, o.y - h.y},
-                           {o.x + h.x, o.y + h.y},
-                           {o.x - h.x, o.y + h.y}};
+  const std::array<Vec2, 4> corners = BoxCorners(size_, offset());
   b2Vec2 pts[4];
   for (int i = 0; i < 4; ++i) pts[i] = Map(toBody, corners[i]);
+  const std::vector<b2Fixture*>& f = fixtures();
+  if (f.size() != 1 || f[0]->GetType() != b2Shape::e_polygon) return false;
   // A box maps to a parallelogram: all four corners are on its hull, so when its sides and
   // area are big enough Box2D can take the corners as they are (its own hull gives the same
   // polygon as ours would), which spares the hull a scaling bar needs every step.
   const b2Vec2 e1 = pts[1] - pts[0], e2 = pts[3] - pts[0];
   const float area = std::fabs(b2Cross(e1, e2));
-  const std::vector<b2Fixture*>& f = fixtures();
-  if (f.size() == 1 && f[0]->GetType() == b2Shape::e_polygon && std::isfinite(area) &&
-      e1.LengthSquared() >= kMinEdge * kMinEdge && e2.LengthSquared() >= kMinEdge * kMinEdge &&
-      area >= kMinArea) {
+  if (std::isfinite(area) && area >= kMinArea && e1.LengthSquared() >= kMinEdge * kMinEdge &&
+      e2.LengthSquared() >= kMinEdge * kMinEdge) {
     static_cast<b2PolygonShape*>(f[0]->GetShape())->Set(pts, 4);
     return true;
   }
-  return ReplaceSinglePolygon(fixtures(), pts, 4);
+  return ReplaceSinglePolygon(f, pts, 4);
 }
 
 bool PolygonCollider2D::ReshapeInPlace(const Affine& toBody) {
