@@ -8,6 +8,13 @@
 
 namespace engine {
 
+namespace {
+// What a press can land on: a raycast-target image or a button, with an area.
+bool CatchesPointer(const UINode& n) {
+  return ((n.image && n.image->raycastTarget) || n.button) && n.hasRect;
+}
+}  // namespace
+
 struct UIPointerState {
   Scene* scene = nullptr;
   UIButton* pressed = nullptr;  // the button the current press began on
@@ -32,8 +39,7 @@ struct UIPointerState {
   GameObject* HitTest(Scene& s, Vec2 p) {
     targets.clear();
     WalkUI(s, [this](const UINode& n) {
-      bool catches = (n.image && n.image->raycastTarget) || n.button;
-      if (catches && n.hasRect) targets.push_back({n.object, n});
+      if (CatchesPointer(n)) targets.push_back({n.object, n});
     });
     for (size_t i = targets.size(); i-- > 0;)
       if (targets[i].node.Contains(p)) return targets[i].object;
@@ -127,8 +133,7 @@ bool PointerOverCapturingUI(Scene& scene, Vec2 point) {
         *order[i],
         [](void* ctx, const UINode& n) {
           auto& pr = *static_cast<Probe*>(ctx);
-          const bool catches = (n.image && n.image->raycastTarget) || n.button;
-          if (catches && n.hasRect && n.Contains(pr.p)) pr.hit = true;
+          if (CatchesPointer(n) && n.Contains(pr.p)) pr.hit = true;
         },
         &probe);
     if (probe.hit) return order[i]->capturesPointer;
