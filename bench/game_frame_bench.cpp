@@ -15,6 +15,7 @@
 
 #include "alloc_counter.h"
 #include "app/autoplay_bot.h"
+#include "app/game_paths.h"
 #include "app/runtime.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -33,13 +34,6 @@ struct TempDir {
   }
   ~TempDir() { std::system(("rm -rf " + path).c_str()); }
 };
-
-int Popup() {
-  auto* g = GeneralFunctions::instance;
-  for (int i = 0; g && i < 14 && i < static_cast<int>(g->popUp.size()); ++i)
-    if (g->popUp[i] && g->popUp[i]->activeInHierarchy()) return i;
-  return -1;
-}
 
 /// A game brought to a run with five sublevels laid out and the ball flying.
 struct GameInPlay {
@@ -62,7 +56,7 @@ struct GameInPlay {
       app::PressButton(rt.scene(), "TapToPlayButton");
       rt.Step(engine::InputState{});
       ok = GamePlayManager::Instance && GamePlayManager::Instance->Level.size() == 5 &&
-           Popup() == 0 && GameManager::isGameStarted;
+           app::ActivePopup() == 0 && GameManager::isGameStarted;
     }
     rt.SetAutoplay(false, &why);
   }
@@ -303,7 +297,7 @@ int main(int argc, char** argv) {
                 (c1.moved - c0.moved) / n, (c1.reshaped - c0.reshaped) / n,
                 (c1.rebuilt - c0.rebuilt) / n);
     // A run that ended on the way would have measured a frozen ball: not steady play.
-    if (!(Popup() == 0 && GameManager::isGameStarted &&
+    if (!(app::ActivePopup() == 0 && GameManager::isGameStarted &&
           GamePlayManager::Instance->Level.size() == 5)) {
       std::fprintf(stderr, "the run did not stay in play through the measurement\n");
       return 1;
@@ -337,7 +331,7 @@ int main(int argc, char** argv) {
       app::PressButton(rt.scene(), "TapToPlayButton");
       rt.Step(engine::InputState{});
       if (GameManager::isGameStarted) ++inRun;
-      if (Popup() == 3 || inRun > 60 * 60) break;
+      if (app::ActivePopup() == 3 || inRun > 60 * 60) break;
     }
     ringsTotal += GameManager::LevelCount - 1;
   }

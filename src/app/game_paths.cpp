@@ -45,15 +45,6 @@ Value GameManagerField(std::string_view f) {
   return std::nullopt;
 }
 
-/// The screen shown: the first of the exclusive screens (0 to 13) active in the hierarchy.
-int ActivePopup() {
-  auto* g = GeneralFunctions::instance;
-  if (!g) return -1;
-  for (size_t i = 0; i < g->popUp.size() && i < 14; ++i)
-    if (g->popUp[i] && g->popUp[i]->activeInHierarchy()) return static_cast<int>(i);
-  return -1;
-}
-
 engine::GameObject* ActiveBall() {
   if (CameraFollow::Instance && CameraFollow::Instance->Player)
     return CameraFollow::Instance->Player;
@@ -65,10 +56,19 @@ engine::GameObject* ActiveBall() {
 
 }  // namespace
 
+int ActivePopup() {
+  auto* g = GeneralFunctions::instance;
+  if (!g) return -1;
+  for (size_t i = 0; i < g->popUp.size() && i < 14; ++i)
+    if (g->popUp[i] && g->popUp[i]->activeInHierarchy()) return static_cast<int>(i);
+  return -1;
+}
+
 void RegisterGamePaths() {
   using engine::Inspector;
   Inspector::Register("GameManager.", GameManagerField);
-  Inspector::Register("popup", [](std::string_view) -> Value { return std::to_string(ActivePopup()); });
+  Inspector::Register("popup",
+                      [](std::string_view) -> Value { return std::to_string(ActivePopup()); });
   Inspector::Register("overlay.", [](std::string_view n) -> Value {
     auto* g = GeneralFunctions::instance;
     int i = n == "14" ? 14 : n == "15" ? 15 : -1;

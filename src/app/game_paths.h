@@ -7,4 +7,8 @@ namespace app {
 /// Registers the paths with engine::Inspector. Call once the game scene is built.
 void RegisterGamePaths();
 
+/// The screen shown (the "popup" read-out): the first of the exclusive screens 0 to 13 active
+/// in the hierarchy, or -1 (no game scene, or none shown).
+int ActivePopup();
+
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/autoplay_bot.h"
+#include "app/game_paths.h"
 #include "app/runtime.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -59,12 +60,7 @@ struct Game {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rt.Step(engine::InputState{});
   }
-  int Popup() {
-    auto* g = GeneralFunctions::instance;
-    for (int i = 0; i < 14 && g && i < static_cast<int>(g->popUp.size()); ++i)
-      if (g->popUp[i] && g->popUp[i]->activeInHierarchy()) return i;
-    return -1;
-  }
+  int Popup() { return app::ActivePopup(); }
   // Through loading and home to a run in progress.
   void StartRun() {
     for (int i = 0; i < 600 && Popup() != 1; ++i) Frames(1);
