@@ -13,6 +13,7 @@
 #include "game/rewards/scratch_card.h"
 #include "game/rewards/spin_the_wheel.h"
 #include "game/scene/screens_art.h"
+#include "game/scene/ui_kit_base.h"
 #include "game/screens/general_functions.h"
 #include "game/screens/text_lebel_update.h"
 #include "game/state/constants.h"
@@ -41,10 +42,6 @@ const Color kCream = Color::RGB(0xfff4d6);
 const Color kCardInk = Color::RGB(0x3a2a10);
 
 
-/// Reference-pixel point (origin top-left) as a local position under a full-screen parent.
-Vec2 At(float x, float y) {
-  return {x - kW * 0.5f, y - kH * 0.5f};
-}
 
 /// Point at `radius` from `c`, `deg` degrees clockwise from straight up (y down).
 Vec2 Polar(Vec2 c, float radius, float deg) {
@@ -255,33 +252,10 @@ RewardArt DrawRewardArt() {
 
 // ---- Building blocks -------------------------------------------------------------------
 
-class Kit {
+class Kit : public UiKitBase {
  public:
   Kit(engine::Scene& scene, const ScreensSetup& setup)
-      : scene_(scene), setup_(setup), art_(DrawScreensArt()), reward_(DrawRewardArt()) {}
-
-  GameObject& Node(GameObject* parent, std::string name, Vec2 pos, Vec2 size) {
-    GameObject& g = scene_.CreateObject(std::move(name), parent);
-    g.transform().SetLocalPosition({pos.x, pos.y, 0});
-    g.AddComponent<engine::UIRect>(size.x, size.y);
-    return g;
-  }
-
-  engine::UIImage& Image(GameObject& g, SpriteHandle sprite, Color color = kWhite,
-                         bool catchesTaps = false) {
-    auto& img = g.AddComponent<engine::UIImage>();
-    img.sprite = sprite;
-    img.color = color;
-    img.raycastTarget = catchesTaps;
-    return img;
-  }
-
-  GameObject& Picture(GameObject* parent, std::string name, Vec2 pos, Vec2 size,
-                      SpriteHandle sprite, Color color = kWhite) {
-    GameObject& g = Node(parent, std::move(name), pos, size);
-    Image(g, sprite, color).preserveAspect = true;
-    return g;
-  }
+      : UiKitBase(scene), setup_(setup), art_(DrawScreensArt()), reward_(DrawRewardArt()) {}
 
   /// A text. `live` attaches the label updater (for names in the HUD label table).
   engine::UIText& Label(GameObject* parent, std::string name, Vec2 pos, Vec2 size,
@@ -390,7 +364,6 @@ class Kit {
   const RewardArt& reward() const { return reward_; }
 
  private:
-  engine::Scene& scene_;
   const ScreensSetup& setup_;
   const ScreensArt& art_;
   RewardArt reward_;

@@ -11,6 +11,7 @@
 #include "game/rewards/in_app_purchase.h"
 #include "game/scene/reward_screens.h"
 #include "game/scene/screens_art.h"
+#include "game/scene/ui_kit_base.h"
 #include "game/screens/camera_shake.h"
 #include "game/screens/general_functions.h"
 #include "game/screens/sound_manager.h"
@@ -35,10 +36,6 @@ namespace {
 constexpr float kW = engine::kUIReferenceWidth, kH = engine::kUIReferenceHeight;
 constexpr int kPopups = 16;
 
-/// A reference-pixel point (origin top-left) as a local position under a full-screen node.
-Vec2 At(float x, float y) {
-  return {x - kW * 0.5f, y - kH * 0.5f};
-}
 
 bool IsLabelName(std::string_view name) {
   for (std::string_view n :
@@ -73,37 +70,13 @@ engine::AnimationClip Loop(std::string name, float seconds,
   return c;
 }
 
-class Kit {
+class Kit : public UiKitBase {
  public:
   Kit(engine::Scene& scene, GeneralFunctions& gf, const ScreensArt& art)
-      : scene_(scene), gf_(gf), art_(art) {}
+      : UiKitBase(scene), gf_(gf), art_(art) {}
 
   const ScreensArt& art() const { return art_; }
   GeneralFunctions& gf() { return gf_; }
-  engine::Scene& scene() { return scene_; }
-
-  GameObject& Node(GameObject* parent, std::string name, Vec2 pos, Vec2 size) {
-    GameObject& g = scene_.CreateObject(std::move(name), parent);
-    g.transform().SetLocalPosition({pos.x, pos.y, 0});
-    g.AddComponent<engine::UIRect>(size.x, size.y);
-    return g;
-  }
-
-  engine::UIImage& Image(GameObject& g, SpriteHandle sprite, Color color = {1, 1, 1, 1},
-                         bool catchesTaps = false) {
-    auto& img = g.AddComponent<engine::UIImage>();
-    img.sprite = sprite;
-    img.color = color;
-    img.raycastTarget = catchesTaps;
-    return img;
-  }
-
-  GameObject& Picture(GameObject* parent, std::string name, Vec2 pos, Vec2 size,
-                      SpriteHandle sprite, Color color = {1, 1, 1, 1}) {
-    GameObject& g = Node(parent, std::move(name), pos, size);
-    Image(g, sprite, color).preserveAspect = true;
-    return g;
-  }
 
   /// A text; a name from the HUD label table makes it a live label.
   GameObject& Label(GameObject* parent, std::string name, Vec2 pos, Vec2 size,
@@ -232,7 +205,6 @@ class Kit {
   }
 
  private:
-  engine::Scene& scene_;
   GeneralFunctions& gf_;
   const ScreensArt& art_;
 };
