@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 Scene* gCurrent = nullptr;
 // Where a key tap is taken to land when asking whether a full-screen layer is up.
-constexpr Vec2 kScreenMiddle{540, 960};
+constexpr Vec2 kScreenMiddle{kUIReferenceWidth * 0.5f, kUIReferenceHeight * 0.5f};
 }
 
 Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
