@@ -175,43 +175,56 @@ void Runtime::Render() {
 }
 
 int Runtime::Run() {
-  using clock = std::chrono::steady_clock;
-  auto last = clock::now();
-  for (;;) {
-    engine::InputState input;
-    engine::AppEvents events;
-    platform_->PollEvents(input, events);
-    if (events.quit) break;
-    if (events.pause && !paused_) {
-      paused_ = true;
-      scene_->SendAppPause(true);
-    }
-    if (events.resume && paused_) {
-      paused_ = false;
-      scene_->SendAppPause(false);
-      last = clock::now();
-    }
-    if (engine::AppControl::quitRequested()) break;
-    if (platform_->headless()) {
-      Step(input);
-    } else {
-      auto now = clock::now();
-      double dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-      if (paused_) {
-        // Minimised: keep the loop alive for events without burning a core.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        continue;
-      }
-      engine::InputState in = input;
-      if (autoplay_ && bot_) bot_->Think(in);
-      scene_->Frame(in, std::min(dt, 0.25));
-      content_->AfterFrame(*scene_);
-      ++frames_;
-      Render();
-    }
-    if (options_.frames > 0 && frames_ >= options_.frames) break;
+  while (RunOnce()) {
   }
+  return Finish();
+}
+
+bool Runtime::RunOnce() {
+  using clock = std::chrono::steady_clock;
+  if (!loopStarted_) {
+    loopStarted_ = true;
+    lastFrame_ = clock::now();
+  }
+  engine::InputState input;
+  engine::AppEvents events;
+  platform_->PollEvents(input, events);
+  if (events.quit) return false;
+  if (events.pause && !paused_) {
+    paused_ = true;
+    scene_->SendAppPause(true);
+  }
+  if (events.resume && paused_) {
+    paused_ = false;
+    scene_->SendAppPause(false);
+    lastFrame_ = clock::now();
+  }
+  if (engine::AppControl::quitRequested()) return false;
+  if (platform_->headless()) {
+    Step(input);
+  } else {
+    auto now = clock::now();
+    double dt = std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    if (paused_) {
+#ifndef __EMSCRIPTEN__
+      // Minimised: keep the loop alive for events without burning a core. (The browser stops
+      // calling a hidden page's frames by itself.)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+#endif
+      return true;
+    }
+    engine::InputState in = input;
+    if (autoplay_ && bot_) bot_->Think(in);
+    scene_->Frame(in, std::min(dt, 0.25));
+    content_->AfterFrame(*scene_);
+    ++frames_;
+    Render();
+  }
+  return !(options_.frames > 0 && frames_ >= options_.frames);
+}
+
+int Runtime::Finish() {
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;
@@ -385,7 +398,7 @@ uint64_t Runtime::StateHash() {
   return h;
 }
 
-bool Runtime::WriteDump(const std::string& file, std::string* why) {
+std::string Runtime::DumpJson() {
   nlohmann::ordered_json j;
   for (auto& [k, v] : engine::Inspector::Dump()) {
     char* end = nullptr;
@@ -403,12 +416,16 @@ bool Runtime::WriteDump(const std::string& file, std::string* why) {
       prefs[k] = std::get<std::string>(v);
   }
   j["prefs"] = prefs;
+  return j.dump(2);
+}
+
+bool Runtime::WriteDump(const std::string& file, std::string* why) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) {
     *why = "cannot write state dump " + file;
     return false;
   }
-  out << j.dump(2) << "\n";
+  out << DumpJson() << "\n";
   return static_cast<bool>(out);
 }
 

@@ -3,6 +3,7 @@
 /// headless) and the scenario host. One Runtime per process (the engine's singletons — time,
 /// input, prefs, clock — point into it while it lives).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ class Runtime final : public ScenarioHost {
   int Init(const Options& options, std::unique_ptr<GameContent> content, std::string* error);
   /// Runs until quit, or until --frames frames have run; then screenshot and dump.
   int Run();
+  /// One turn of Run's loop: events, a frame, its drawing. false once the program should end
+  /// (then call Finish). The browser calls it once per animation frame.
+  bool RunOnce();
+  /// What Run does after its loop: the screenshot and the state dump; the exit code.
+  int Finish();
   /// Runs the scenario script file; returns its exit code.
   int RunScript(const std::string& file);
 
@@ -34,6 +40,8 @@ class Runtime final : public ScenarioHost {
   void Step(const engine::InputState& input);
   uint64_t StateHash();
   bool WriteDump(const std::string& file, std::string* why);
+  /// The state dump (read-outs and prefs) as JSON text.
+  std::string DumpJson();
 
   engine::Scene& scene() { return *scene_; }
   engine::Platform& platform() { return *platform_; }
@@ -65,6 +73,8 @@ class Runtime final : public ScenarioHost {
   std::unique_ptr<Bot> bot_;
   bool autoplay_ = false;
   bool paused_ = false;
+  bool loopStarted_ = false;
+  std::chrono::steady_clock::time_point lastFrame_;
   long long frames_ = 0;
   std::unique_ptr<engine::DrawList> drawList_;
 };

@@ -1,4 +1,5 @@
 #include "engine/shapes.h"
+#include "engine/threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -124,7 +125,7 @@ class RowBands {
 
   RowBands() {
     const unsigned n = std::thread::hardware_concurrency();
-    const unsigned helpers = n > 1 ? std::min(n - 1, 7u) : 0u;
+    const unsigned helpers = kHaveThreads && n > 1 ? std::min(n - 1, 7u) : 0u;
     for (unsigned i = 0; i < helpers; ++i) workers_.emplace_back([this] { Loop(); });
   }
   ~RowBands() {

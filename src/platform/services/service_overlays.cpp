@@ -119,7 +119,7 @@ const std::pair<const char*, Readout> kReadouts[] = {
 
 void RegisterReadouts() {
   for (const auto& [path, read] : kReadouts) {
-    engine::Inspector::Register(path, [read](std::string_view) -> std::optional<std::string> {
+    engine::Inspector::Register(path, [read = read](std::string_view) -> std::optional<std::string> {
       if (!gCurrent) return std::nullopt;
       return read(*gCurrent);
     });

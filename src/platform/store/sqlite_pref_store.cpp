@@ -17,6 +17,14 @@
 namespace platform {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser's file system has no shared memory for the write-ahead log's index; a rollback
+// journal keeps every finished write just as safe there.
+constexpr const char* kJournalMode = "delete";
+#else
+constexpr const char* kJournalMode = "wal";
+#endif
+
 constexpr const char* kFileName = "prefs.sqlite";
 constexpr int kKindInt = 0;
 constexpr int kKindText = 1;
@@ -221,10 +229,10 @@ class SqlitePrefStoreOpener {
     if (!SchemaUsable(db, &rc, &result)) {
       return fail(rc == SQLITE_OK || IsCorruptionCode(rc), result);
     }
-    if (!Pragma(db, "PRAGMA journal_mode=WAL", &result, &rc)) {
+    if (!Pragma(db, (std::string("PRAGMA journal_mode=") + kJournalMode).c_str(), &result, &rc)) {
       return fail(IsCorruptionCode(rc), Describe(db, rc));
     }
-    if (result != "wal") {
+    if (result != kJournalMode) {
       // Still durable against a killed process, only slower; not worth refusing the file.
       engine::Log::Warning("prefs: " + path + " could not use write-ahead logging (mode " + result +
                            ")");
@@ -399,6 +407,7 @@ void SqlitePrefStore::RunWrite(sqlite3_stmt* stmt, std::string_view what, std::s
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_DONE) {
     sqlite3_reset(stmt);
+    writes_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
   // Read the message before reset, which may replace it.

@@ -8,6 +8,8 @@
 /// own locking, so a caller must never share one store between threads. Two stores on the same
 /// folder at once are safe for the file but each sees only its own writes.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -47,7 +49,12 @@ class SqlitePrefStore final : public engine::PrefStore {
   /// The database file this store writes to.
   const std::string& Path() const { return path_; }
 
+  /// Writes that reached the file, by every store of the process. The web build copies the
+  /// save folder to the browser's storage after a frame in which this grew.
+  static uint64_t writes() { return writes_.load(std::memory_order_relaxed); }
+
  private:
+  static inline std::atomic<uint64_t> writes_{0};
   SqlitePrefStore(std::string path, sqlite3* db);
 
   /// Steps a write statement already bound and resets it; on failure logs once per kind.
