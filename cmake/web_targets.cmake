@@ -26,3 +26,6 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_web_include})
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_web_include})
+
+# libc++ 13 has coroutines only in <experimental/coroutine>, which clang 14 calls deprecated.
+add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -267,7 +267,7 @@ void Painter::SetShadow(Vec2 offset, float blur, Color color) {
 template <class Sdf>
 void Painter::FillSdf(float minX, float minY, float maxX, float maxY, const Sdf& sdf,
                       const Paint& paint) {
-  auto span = [this](float lo, float hi, int limit, int& a, int& b) {
+  auto span = [](float lo, float hi, int limit, int& a, int& b) {
     a = std::max(0, static_cast<int>(std::floor(lo)));
     b = std::min(limit - 1, static_cast<int>(std::ceil(hi)));
   };
