@@ -13,6 +13,7 @@
 #include "game/services/play_game_services.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
+#include "game/state/reward_routing.h"
 
 using Constants::Utility;
 
@@ -176,15 +177,20 @@ engine::Sequence GamePlayManager::StartTimerCounter() {
 }
 
 engine::Sequence GamePlayManager::GameOver() {
+  const int run = runsLeft_;
   if (soundManager) soundManager->PlaySound(Utility::GAMEOVER);
   GameManager::isGameStarted = false;
   if (Player* ball = BallOf(cameraFollow)) ball->SetGameOverConstraints();
+  // The run's coins, those a revive withheld included, reach the wallet here once.
   GameManager::SetCoins(GameManager::GetCoins() + GameManager::Coins);
+  coinsWithheld_ = 0;
   if (GameManager::Score >= GameManager::GetHighScore() && GameManager::Score >= 1) {
     GameManager::SetHighScore(GameManager::Score);
     if (PlayGameServices::instance) PlayGameServices::instance->ReportScoreToLeaderBoard();
   }
   co_await engine::WaitSeconds(kGameOverPause);
+  // Left by pause -> Home or Restart meanwhile: home or the next run is on screen now.
+  if (run != runsLeft_) co_return;
   if (!generalFunctions) co_return;
   generalFunctions->PopUpOnOff(3);
   if (GameManager::GetHighScore() == GameManager::Score) {
@@ -204,6 +210,11 @@ void GamePlayManager::RestartBall() {
 }
 
 void GamePlayManager::Restart() {
+  ++runsLeft_;
+  if (coinsWithheld_ != 0) {
+    GameManager::SetCoins(GameManager::GetCoins() + coinsWithheld_);
+    coinsWithheld_ = 0;
+  }
   GameManager::Coins = 0;
   GameManager::LevelCount = 1;
   GameManager::isRewardForBestScore = false;
@@ -212,11 +223,15 @@ void GamePlayManager::Restart() {
 
 void GamePlayManager::Revive() {
   GameManager::SetCoins(GameManager::GetCoins() - GameManager::Coins);
+  coinsWithheld_ = GameManager::Coins;
   RestartBall();
 }
 
 engine::Sequence GamePlayManager::isRestart() {
+  // Only the purpose pending now is cleared: a reward asked for during the wait (the shop's
+  // video right after Home) keeps its code.
+  const unsigned requests = RewardRequests();
   co_await engine::WaitRealSeconds(kRestartDelay);
   GameManager::isGameStarted = true;
-  GameManager::RewardPurpose = 0;
+  if (RewardRequests() == requests) GameManager::RewardPurpose = 0;
 }
