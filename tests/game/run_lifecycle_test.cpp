@@ -307,6 +307,25 @@ TEST(GameplayRun, LeavingARevivedRunBanksItsCoinsOnce) {
     EXPECT_EQ(GameManager::GetCoins(), 101);
   }
 
+  // Two revive rewards for one loss (a video and a survey both paying): the coins come out of
+  // the wallet once, and leaving gives them back once.
+  {
+    GameplayScene fx;
+    fx.BeginAndLoad();
+    fx.StartRun();
+    GameManager::Coins = 2;
+    ASSERT_TRUE(fx.HitObstacle());
+    fx.Seconds(1.4);
+    GameManager::RewardPurpose = 2;
+    RouteReward();
+    RouteReward();
+    EXPECT_EQ(GameManager::GetCoins(), 100);
+    fx.Seconds(0.6);
+    fx.screens->ButtonClick("PauseButton");
+    fx.screens->ButtonClick("HomeButton");
+    EXPECT_EQ(GameManager::GetCoins(), 102);
+  }
+
   // Revived, lost again (the game over banks everything), then restarted: banked once.
   GameplayScene fx;
   fx.BeginAndLoad();

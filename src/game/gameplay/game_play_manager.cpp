@@ -184,6 +184,7 @@ engine::Sequence GamePlayManager::GameOver() {
   // The run's coins, those a revive withheld included, reach the wallet here once.
   GameManager::SetCoins(GameManager::GetCoins() + GameManager::Coins);
   coinsWithheld_ = 0;
+  coinsBanked_ = true;
   if (GameManager::Score >= GameManager::GetHighScore() && GameManager::Score >= 1) {
     GameManager::SetHighScore(GameManager::Score);
     if (PlayGameServices::instance) PlayGameServices::instance->ReportScoreToLeaderBoard();
@@ -211,6 +212,7 @@ void GamePlayManager::RestartBall() {
 
 void GamePlayManager::Restart() {
   ++runsLeft_;
+  coinsBanked_ = false;
   if (coinsWithheld_ != 0) {
     GameManager::SetCoins(GameManager::GetCoins() + coinsWithheld_);
     coinsWithheld_ = 0;
@@ -222,8 +224,13 @@ void GamePlayManager::Restart() {
 }
 
 void GamePlayManager::Revive() {
-  GameManager::SetCoins(GameManager::GetCoins() - GameManager::Coins);
-  coinsWithheld_ = GameManager::Coins;
+  // Once per loss: a second revive reward for the same loss (an ad and a survey both paying)
+  // must not take the coins out twice.
+  if (coinsBanked_) {
+    GameManager::SetCoins(GameManager::GetCoins() - GameManager::Coins);
+    coinsWithheld_ = GameManager::Coins;
+    coinsBanked_ = false;
+  }
   RestartBall();
 }
 

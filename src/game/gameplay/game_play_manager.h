@@ -79,4 +79,6 @@ class GamePlayManager : public engine::Component {
   // Coins the last revive took back out of the wallet, owed to it until the run ends again
   // (its game over banks them with the rest) or is left (Restart() banks them).
   int coinsWithheld_ = 0;
+  // The run's coins are in the wallet since its last game over and no revive took them back.
+  bool coinsBanked_ = false;
 };
