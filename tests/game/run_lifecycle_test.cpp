@@ -277,18 +277,24 @@ TEST(GameplayRun, ARunLeftBeforeItsGameOverScreenNeverGetsOne) {
   }
 }
 
+// A fresh game whose first run picked up `coins` and was lost, its game-over screen up.
+bool LoseFirstRun(GameplayScene& fx, int coins) {
+  fx.BeginAndLoad();
+  fx.StartRun();
+  GameManager::Coins = coins;
+  if (!fx.HitObstacle()) return false;
+  fx.Seconds(1.4);
+  return true;
+}
+
 // A revive takes the run's banked coins back out of the wallet; leaving the revived run by
 // pause -> Home or Restart gives them back, and nothing is paid twice afterwards.
 TEST(GameplayRun, LeavingARevivedRunBanksItsCoinsOnce) {
   for (const char* leave : {"HomeButton", "RestartButton"}) {
     SCOPED_TRACE(leave);
     GameplayScene fx;
-    fx.BeginAndLoad();
-    fx.StartRun();
-    GameManager::Coins = 1;
-    ASSERT_TRUE(fx.HitObstacle());
+    ASSERT_TRUE(LoseFirstRun(fx, 1));
     ASSERT_EQ(GameManager::GetCoins(), 101);
-    fx.Seconds(1.4);
     GameManager::SetLives(1);
     fx.screens->ButtonClick("LiveRevive");
     ASSERT_EQ(GameManager::GetCoins(), 100);
@@ -311,11 +317,7 @@ TEST(GameplayRun, LeavingARevivedRunBanksItsCoinsOnce) {
   // the wallet once, and leaving gives them back once.
   {
     GameplayScene fx;
-    fx.BeginAndLoad();
-    fx.StartRun();
-    GameManager::Coins = 2;
-    ASSERT_TRUE(fx.HitObstacle());
-    fx.Seconds(1.4);
+    ASSERT_TRUE(LoseFirstRun(fx, 2));
     GameManager::RewardPurpose = 2;
     RouteReward();
     RouteReward();
@@ -326,13 +328,9 @@ TEST(GameplayRun, LeavingARevivedRunBanksItsCoinsOnce) {
     EXPECT_EQ(GameManager::GetCoins(), 102);
   }
 
-  // Revived, lost again (the game over banks everything), then restarted: banked once.
+  // Revived, lost again (the game over banks everything), then left: banked once.
   GameplayScene fx;
-  fx.BeginAndLoad();
-  fx.StartRun();
-  GameManager::Coins = 3;
-  ASSERT_TRUE(fx.HitObstacle());
-  fx.Seconds(1.4);
+  ASSERT_TRUE(LoseFirstRun(fx, 3));
   GameManager::SetLives(1);
   fx.screens->ButtonClick("LiveRevive");
   fx.Seconds(0.6);
