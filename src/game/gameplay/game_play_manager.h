@@ -81,4 +81,6 @@ class GamePlayManager : public engine::Component {
   int coinsWithheld_ = 0;
   // The run's coins are in the wallet since its last game over and no revive took them back.
   bool coinsBanked_ = false;
+  /// Game time the run began at (its first sublevels laid out).
+  double runStartedAt_ = 0;
 };
