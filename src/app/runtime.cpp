@@ -12,6 +12,7 @@
 #include "engine/camera.h"
 #include "engine/inspector.h"
 #include "engine/log.h"
+#include "engine/main_thread_queue.h"
 #include "engine/random.h"
 #include "engine/render_builder.h"
 #include "engine/settings.h"
@@ -32,6 +33,7 @@ namespace fs = std::filesystem;
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
+  FinishPendingWork();
   DisconnectDeviceFeedback();
   // The scene's components may still talk to the store, clock and audio while they go.
   scene_.reset();
@@ -159,10 +161,37 @@ void Runtime::Step(const engine::InputState& given) {
   if (autoplay_ && bot_) bot_->Think(input);
   double dt = 1.0 / 60.0;
   if (manualClock_) manualClock_->Advance(dt);
-  scene_->Frame(input, dt);
+  FrameScene(input, dt);
   content_->AfterFrame(*scene_);
   ++frames_;
   if (!platform_->headless()) Render();
+}
+
+void Runtime::FrameScene(engine::InputState input, double dt) {
+  auto* overlays = platform::services::ServiceOverlays::Current();
+  // The back key belongs to a layer in front of the game: it closes the layer when it can,
+  // and the game never hears it.
+  if (input.backDown && overlays && overlays->FullscreenUp()) {
+    overlays->PressBack();
+    input.backDown = false;
+  }
+  SyncAppPause();
+  scene_->Frame(input, dt);
+  // A layer opened or closed in this frame holds or frees the game from the next frame on.
+  SyncAppPause();
+}
+
+void Runtime::SyncAppPause() {
+  auto* overlays = platform::services::ServiceOverlays::Current();
+  const bool layerUp = overlays && overlays->FullscreenUp();
+  scene_->SetAppPaused(paused_ || layerUp);
+}
+
+void Runtime::FinishPendingWork() {
+  if (!scene_) return;
+  // Callbacks released in the last frame may still be on their way to the queue.
+  if (auto* overlays = platform::services::ServiceOverlays::Current()) overlays->SettleAll();
+  engine::MainThreadQueue::Main().Drain();
 }
 
 void Runtime::Render() {
@@ -192,11 +221,11 @@ bool Runtime::RunOnce() {
   if (events.quit) return false;
   if (events.pause && !paused_) {
     paused_ = true;
-    scene_->SendAppPause(true);
+    SyncAppPause();
   }
   if (events.resume && paused_) {
     paused_ = false;
-    scene_->SendAppPause(false);
+    SyncAppPause();
     lastFrame_ = clock::now();
   }
   if (engine::AppControl::quitRequested()) return false;
@@ -216,7 +245,7 @@ bool Runtime::RunOnce() {
     }
     engine::InputState in = input;
     if (autoplay_ && bot_) bot_->Think(in);
-    scene_->Frame(in, std::min(dt, 0.25));
+    FrameScene(in, std::min(dt, 0.25));
     content_->AfterFrame(*scene_);
     ++frames_;
     Render();
@@ -225,6 +254,7 @@ bool Runtime::RunOnce() {
 }
 
 int Runtime::Finish() {
+  FinishPendingWork();
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;

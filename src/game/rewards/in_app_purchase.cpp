@@ -12,6 +12,7 @@
 #include "game/services/survey_manager.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
+#include "game/state/reward_routing.h"
 #include "game/state/time_stamp.h"
 
 using Constants::Utility;
@@ -66,6 +67,9 @@ void InAppPurchase::OnFrame() {
   const int ball = CheckNegativeBallIndex(GameManager::index);
   GiftCountdown(ball);
   ShowBall(ball);
+  // The controls follow the shown ball's state the moment it changes, whoever changed it.
+  if (ball != buttonsBall_ || GameManager::GetBallIndex(ball) != buttonsState_)
+    HandleButtons(ball);
 }
 
 // ---- Commands -----------------------------------------------------------------------------
@@ -102,7 +106,7 @@ void InAppPurchase::ButtonClick(std::string_view whichButtton) {
   } else if (whichButtton == Utility::AD_BUTTON) {
     Click();
     if (GameManager::GetInAppAdCount(CheckNegativeBallIndex(GameManager::index)) > 0) {
-      GameManager::RewardPurpose = 1;
+      RequestReward(1);
       AdManager* ads = gamePlayManager && gamePlayManager->adManager ? gamePlayManager->adManager
                                                                      : AdManager::instance;
       if (ads) ads->ButtonClick(Utility::SHOW_REWARDED_AD);
@@ -110,7 +114,7 @@ void InAppPurchase::ButtonClick(std::string_view whichButtton) {
   } else if (whichButtton == Utility::OPINA_BUTTON) {
     Click();
     if (GameManager::GetInAppAdCount(CheckNegativeBallIndex(GameManager::index)) > 0) {
-      GameManager::RewardPurpose = 1;
+      RequestReward(1);
       if (SurveyManager::instance) SurveyManager::instance->OnSurveyButtonClick();
     }
   }
@@ -137,10 +141,14 @@ void InAppPurchase::BuyBall(int ballIndex) {
 }
 
 void InAppPurchase::UseBall(int ballIndex) {
+  const int ball = CheckNegativeBallIndex(ballIndex);
+  // A gift that ran out since the countdown last looked is over now, not after this press.
+  ExpireGift(ball);
+  if (GameManager::GetBallIndex(ball) == kLocked) return;
   const int count = ballCount();
   for (int i = 0; i < count; ++i)
     if (GameManager::GetBallIndex(i) == kInUse) GameManager::SetBallIndex(i, kOwned);
-  GameManager::SetBallIndex(CheckNegativeBallIndex(ballIndex), kInUse);
+  GameManager::SetBallIndex(ball, kInUse);
 }
 
 void InAppPurchase::UpdateBallPrice(int ballIndex) {
@@ -161,7 +169,10 @@ void InAppPurchase::GrantReward() {
 }
 
 void InAppPurchase::HandleButtons(int ballIndex) {
-  const int state = GameManager::GetBallIndex(CheckNegativeBallIndex(ballIndex));
+  const int ball = CheckNegativeBallIndex(ballIndex);
+  const int state = GameManager::GetBallIndex(ball);
+  buttonsBall_ = ball;
+  buttonsState_ = state;
   for (int i = kLocked; i <= kInUse; ++i) {
     const size_t entry = static_cast<size_t>(i + 1);
     if (entry < buttons.size()) SetActiveIf(buttons[entry], state == i);
@@ -183,6 +194,15 @@ int InAppPurchase::GetActiveBallInUse() const {
 
 // ---- Each frame ---------------------------------------------------------------------------
 
+namespace {
+// Seconds left on a gift stamp; 0 or less when it is over. A stamp that does not parse is an
+// expired gift (SecondsSince logs it).
+double GiftSecondsLeft(const std::string& stamp) {
+  const std::optional<double> elapsed = SecondsSince(stamp);
+  return elapsed ? kSecondsPerDay - *elapsed : 0.0;
+}
+}  // namespace
+
 void InAppPurchase::GiftCountdown(int ball) {
   const std::optional<std::string> stamp = GameManager::GetUnlockedBallTimer(ball);
   SetActiveIf(giftTimerIcon, stamp.has_value());
@@ -190,21 +210,22 @@ void InAppPurchase::GiftCountdown(int ball) {
     if (lockingTimer) lockingTimer->SetText("");
     return;
   }
-  // A stamp that does not parse is an expired gift (SecondsSince logs it).
-  const std::optional<double> elapsed = SecondsSince(*stamp);
-  const double remaining = elapsed ? kSecondsPerDay - *elapsed : 0.0;
-  if (remaining <= 0) {
-    // Ball 0 is never given away; a stamp on it (a damaged save) must not lock the free ball.
-    if (ball == 0) {
-      GameManager::SetUnlockedBallTimer(ball, std::nullopt);
-      return;
-    }
-    GameManager::SetBallIndex(0, kInUse);
-    GameManager::SetBallIndex(ball, kLocked);
+  if (ExpireGift(ball)) return;
+  if (lockingTimer) lockingTimer->SetText(CountdownText(GiftSecondsLeft(*stamp)));
+}
+
+bool InAppPurchase::ExpireGift(int ball) {
+  const std::optional<std::string> stamp = GameManager::GetUnlockedBallTimer(ball);
+  if (!stamp || GiftSecondsLeft(*stamp) > 0) return false;
+  // Ball 0 is never given away; a stamp on it (a damaged save) must not lock the free ball.
+  if (ball == 0) {
     GameManager::SetUnlockedBallTimer(ball, std::nullopt);
-    return;
+    return true;
   }
-  if (lockingTimer) lockingTimer->SetText(CountdownText(remaining));
+  GameManager::SetBallIndex(0, kInUse);
+  GameManager::SetBallIndex(ball, kLocked);
+  GameManager::SetUnlockedBallTimer(ball, std::nullopt);
+  return true;
 }
 
 void InAppPurchase::ShowBall(int ball) {
