@@ -1,0 +1,286 @@
+#include "platform/store/salvage.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace platform {
+namespace {
+
+constexpr int kKindInt = 0;
+constexpr int kKindText = 1;
+constexpr size_t kHeaderSize = 100;
+// The name SQLite gives the index behind the table's unique key.
+constexpr const char* kKeyIndex = "sqlite_autoindex_prefs_1";
+
+using Value = std::variant<int, std::string>;
+
+struct Row {
+  bool hasKey = false;  // the empty text is a key like any other
+  std::string key;
+  std::optional<Value> value;  // empty: the row is there but its value is not one of ours
+};
+
+/// What one reading of one copy of the file gave.
+struct Reading {
+  bool readable = false;
+  std::map<sqlite3_int64, Row> rows;
+  /// Where a scan stopped on damage: the last row read before it, from each end.
+  bool forwardBroke = false;
+  bool backwardBroke = false;
+  sqlite3_int64 lastForward = 0;
+  sqlite3_int64 lastBackward = 0;
+  /// Keys as the unique index holds them, by row, where the index entry sits in key order
+  /// among its neighbours (so it was not the index that got damaged).
+  std::map<sqlite3_int64, std::string> indexKeys;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool IsRegular(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void RemoveScratch(const std::string& scratch) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((scratch + suffix).c_str());
+}
+
+int PageSizeOf(const std::string& bytes) {
+  if (bytes.size() < kHeaderSize) return 0;
+  int size = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+  if (size == 1) return 65536;
+  if (size < 512 || (size & (size - 1)) != 0) return 0;
+  return size;
+}
+
+/// The header with every field SQLite checks before reading put back to what this store
+/// always writes. Returns the bytes unchanged when nothing needed mending.
+std::string MendHeader(std::string bytes, int pageSize, bool withWal) {
+  static constexpr char kMagic[] = "SQLite format 3";
+  for (size_t i = 0; i < sizeof kMagic; ++i) bytes[i] = kMagic[i];
+  bytes[16] = static_cast<char>(pageSize == 65536 ? 0 : (pageSize >> 8) & 0xff);
+  bytes[17] = static_cast<char>(pageSize == 65536 ? 1 : pageSize & 0xff);
+  // 2 = write-ahead log: only then does SQLite read a -wal that came with the file.
+  const char version = withWal ? 2 : 1;
+  bytes[18] = version;
+  bytes[19] = version;
+  bytes[20] = 0;  // no bytes reserved at the end of a page
+  bytes[21] = 64;
+  bytes[22] = 32;
+  bytes[23] = 32;
+  // Schema format 1 to 4 and text encoding UTF-8, as the file was created.
+  if (bytes[44] != 0 || bytes[45] != 0 || bytes[46] != 0 || bytes[47] < 1 || bytes[47] > 4) {
+    bytes[44] = bytes[45] = bytes[46] = 0;
+    bytes[47] = 4;
+  }
+  if (bytes[56] != 0 || bytes[57] != 0 || bytes[58] != 0 || bytes[59] != 1) {
+    bytes[56] = bytes[57] = bytes[58] = 0;
+    bytes[59] = 1;
+  }
+  return bytes;
+}
+
+std::optional<Value> ValueOf(sqlite3_stmt* stmt, int kindCol, int intCol, int textCol) {
+  if (sqlite3_column_type(stmt, kindCol) != SQLITE_INTEGER) return std::nullopt;
+  const sqlite3_int64 kind = sqlite3_column_int64(stmt, kindCol);
+  if (kind == kKindInt && sqlite3_column_type(stmt, intCol) == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_column_int64(stmt, intCol);
+    if (v >= INT_MIN && v <= INT_MAX) return Value(static_cast<int>(v));
+  } else if (kind == kKindText && sqlite3_column_type(stmt, textCol) == SQLITE_TEXT) {
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, textCol));
+    return Value(std::string(text ? text : "", sqlite3_column_bytes(stmt, textCol)));
+  }
+  return std::nullopt;
+}
+
+/// Steps one scan over the table's rows until it ends or runs into damage. Returns false when
+/// it stopped on damage; `last` is the last row read.
+bool ScanRows(sqlite3* db, const char* sql, Reading& reading, sqlite3_int64* last) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return false;
+  }
+  reading.readable = true;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const sqlite3_int64 rowid = sqlite3_column_int64(stmt, 0);
+    *last = rowid;
+    // The scan from the far end stops where the first one got to.
+    if (reading.rows.contains(rowid)) break;
+    Row row;
+    if (sqlite3_column_type(stmt, 1) == SQLITE_TEXT) {
+      const auto* key = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
+      row.hasKey = true;
+      row.key.assign(key ? key : "", sqlite3_column_bytes(stmt, 1));
+      row.value = ValueOf(stmt, 2, 3, 4);
+    }
+    reading.rows.emplace(rowid, std::move(row));
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+/// The index's own copy of each key, kept only where the entry is in order with both
+/// neighbours: a byte damaged in the index lands the entry out of order, one damaged in the
+/// table leaves the index entry where it belongs and is then corrected by it.
+void ReadIndexKeys(sqlite3* db, Reading& reading) {
+  const std::string sql = std::string("SELECT key, rowid FROM prefs INDEXED BY ") + kKeyIndex +
+                          " ORDER BY key";
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  std::vector<std::pair<std::string, sqlite3_int64>> entries;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) continue;
+    const auto* key = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+    entries.emplace_back(std::string(key ? key : "", sqlite3_column_bytes(stmt, 0)),
+                         sqlite3_column_int64(stmt, 1));
+  }
+  sqlite3_finalize(stmt);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const bool afterPrevious = i == 0 || entries[i - 1].first < entries[i].first;
+    const bool beforeNext = i + 1 == entries.size() || entries[i].first < entries[i + 1].first;
+    if (afterPrevious && beforeNext) reading.indexKeys.emplace(entries[i].second, entries[i].first);
+  }
+}
+
+Reading ReadCopy(const std::string& scratch) {
+  Reading reading;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return reading;
+  }
+  // Lets SQLite read a file shorter than its header claims (cut off by a full disk or a bad
+  // copy) instead of refusing it whole. Nothing is ever written through this connection.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+  // The table itself, not the (possibly damaged) index, from both ends so that one bad page
+  // in the middle costs only the rows on it.
+  reading.forwardBroke = !ScanRows(
+      db, "SELECT rowid, key, kind, ivalue, tvalue FROM prefs NOT INDEXED ORDER BY rowid",
+      reading, &reading.lastForward);
+  if (reading.readable && reading.forwardBroke) {
+    reading.backwardBroke = !ScanRows(
+        db, "SELECT rowid, key, kind, ivalue, tvalue FROM prefs NOT INDEXED ORDER BY rowid DESC",
+        reading, &reading.lastBackward);
+  }
+  if (reading.readable) ReadIndexKeys(db, reading);
+  sqlite3_close_v2(db);
+  return reading;
+}
+
+Salvage Resolve(const Reading& reading) {
+  Salvage out;
+  out.readable = reading.readable;
+  for (const auto& [rowid, row] : reading.rows) {
+    std::string key = row.key;
+    if (auto it = reading.indexKeys.find(rowid); it != reading.indexKeys.end() && it->second != key) {
+      out.lost.push_back("the key '" + key + "' of row " + std::to_string(rowid) +
+                         " was damaged; restored it as '" + it->second + "' from the index");
+      key = it->second;
+    }
+    if (!row.hasKey || !row.value) {
+      out.lost.push_back("row " + std::to_string(rowid) + " ('" + key +
+                         "') holds no readable value");
+      continue;
+    }
+    // Rows come in the order they were first written: a later row for the same key is the
+    // copy written after the index lost track of the first one.
+    if (out.values.contains(key)) {
+      out.lost.push_back("an older copy of '" + key + "' was dropped");
+    }
+    out.values.insert_or_assign(key, *row.value);
+  }
+  if (reading.forwardBroke) {
+    std::string stretch = "rows after row " + std::to_string(reading.lastForward);
+    if (reading.lastBackward > 0) stretch += " and before row " + std::to_string(reading.lastBackward);
+    std::string keys;
+    for (const auto& [rowid, key] : reading.indexKeys) {
+      if (reading.rows.contains(rowid)) continue;
+      keys += (keys.empty() ? "" : ", ") + ("'" + key + "'");
+    }
+    out.lost.push_back(stretch + " could not be read" + (keys.empty() ? "" : " (" + keys + ")"));
+  }
+  return out;
+}
+
+}  // namespace
+
+Salvage SalvagePrefs(const std::string& damagedPath, bool withWal,
+                     const std::string& scratchPath) {
+  Salvage best;
+  if (!IsRegular(damagedPath)) {
+    best.lost.push_back("it is not a file, so there was nothing to read");
+    return best;
+  }
+  const std::string bytes = ReadAll(damagedPath);
+  std::string wal;
+  if (withWal && IsRegular(damagedPath + "-wal")) wal = ReadAll(damagedPath + "-wal");
+  if (bytes.size() < kHeaderSize) {
+    best.lost.push_back("it is too short to hold any saved value");
+    return best;
+  }
+
+  // The file as it is first, then with its header mended: one changed byte there makes
+  // SQLite refuse a file whose every row is still intact.
+  std::vector<std::string> copies = {bytes};
+  const int headerPageSize = PageSizeOf(bytes);
+  std::vector<int> pageSizes;
+  if (headerPageSize) pageSizes.push_back(headerPageSize);
+  for (int size = 512; size <= 65536; size *= 2) {
+    if (size != headerPageSize && bytes.size() % size == 0) pageSizes.push_back(size);
+  }
+  for (int size : pageSizes) {
+    std::string mended = MendHeader(bytes, size, !wal.empty());
+    if (mended != bytes) copies.push_back(std::move(mended));
+  }
+
+  size_t bestRows = 0;
+  bool bestMended = false;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    RemoveScratch(scratchPath);
+    if (!WriteAll(scratchPath, copies[i]) || (!wal.empty() && !WriteAll(scratchPath + "-wal", wal))) {
+      RemoveScratch(scratchPath);
+      best.lost.push_back("no room for a working copy next to it");
+      return best;
+    }
+    Reading reading = ReadCopy(scratchPath);
+    RemoveScratch(scratchPath);
+    if (!reading.readable) continue;
+    const bool clean = !reading.forwardBroke;
+    if (!best.readable || reading.rows.size() > bestRows) {
+      best = Resolve(reading);
+      bestRows = reading.rows.size();
+      bestMended = i > 0;
+    }
+    if (clean) break;
+  }
+  if (!best.readable) {
+    best.lost.push_back("its table could not be found, so no value could be read");
+  } else if (bestMended) {
+    best.lost.insert(best.lost.begin(), "its header was damaged and was mended to read it");
+  }
+  return best;
+}
+
+}  // namespace platform
