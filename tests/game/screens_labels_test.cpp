@@ -88,7 +88,7 @@ TEST(ScreensLabels, WriteTheStateTheirNameChooses) {
   fx.Frame();
   EXPECT_EQ(score.text(), "1234567") << "plain decimal, no separators";
   EXPECT_EQ(coins.text(), "7");
-  EXPECT_EQ(wallet.text(), "-5");
+  EXPECT_EQ(wallet.text(), "0") << "a wallet never goes below empty";
   EXPECT_EQ(best.text(), "42");
   EXPECT_EQ(lives.text(), "3");
   EXPECT_EQ(level.text(), "Level 12");
