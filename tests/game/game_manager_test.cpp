@@ -584,12 +584,16 @@ TEST_F(GameManagerTest, TimeStampsAreUtcTextAndABadStampIsLoggedOnceAsExpired) {
   const std::vector<Row> rows = {
       {kStartText, 86400.0},
       {"2026-12-23T20:02:54Z", -1.0},
+      // Up to a day ahead is a clock set back a little; further ahead locks nothing.
+      {"2026-12-24T20:02:53Z", -86400.0},
+      {"2026-12-24T20:02:54Z", std::nullopt},
+      {"2100-01-01T00:00:00Z", std::nullopt},
       {"12/22/2026 8:02:53 PM", std::nullopt},  // a locale's own form is not a stamp
       {"12/22/2026 8:02:53 PM", std::nullopt},
       {"2026-12-22 20:02:53 local", std::nullopt},
   };
   for (const Row& row : rows) EXPECT_EQ(SecondsSince(row.stamp), row.seconds) << row.stamp;
-  EXPECT_EQ(Log::Count(LogLevel::Warning), 2) << Log::Captured();
+  EXPECT_EQ(Log::Count(LogLevel::Warning), 4) << Log::Captured();
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST(ScreensLabels, CountdownsWithoutAClaimAreEmpty) {
   EXPECT_EQ(daily.text(), "") << "the daily claim time reads \" \" until the first claim";
 }
 
-TEST(ScreensLabels, CountdownFormatHasTwoDigitPartsAndTheHoursOfADay) {
+TEST(ScreensLabels, CountdownFormatHasTwoDigitPartsAndAllTheHoursLeft) {
   struct Case {
     double elapsed;
     const char* text;  ///< nullptr: nothing left
@@ -197,7 +197,9 @@ TEST(ScreensLabels, CountdownFormatHasTwoDigitPartsAndTheHoursOfADay) {
                {86400 - 36000, "10 : 00 : 00"},
                {86400, nullptr},
                {90000, nullptr},
-               {-3600, "01 : 00 : 00"}};  // a stamp an hour ahead: 25 h left, the hours part is 1
+               // A stamp ahead of the clock: all the hours really waited, never modulo a day.
+               {-3600, "25 : 00 : 00"},
+               {-86400 + 8, "47 : 59 : 52"}};
   for (const Case& c : cases) {
     char buf[32];
     const int n = TextLebelUpdate::FormatCountdown(c.elapsed, buf);
