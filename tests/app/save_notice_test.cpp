@@ -16,8 +16,8 @@ std::pair<int, std::string> RunWithDataDir(const std::string& work, const std::s
                                            const std::string& script) {
   std::ofstream(work + "/s.txt") << script;
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + HOOPFALL_BIN +
-                    "' --headless -q --data-dir '" + dataDir + "' --script " + work +
-                    "/s.txt 2>" + work + "/err.txt";
+                    "' --headless -q --data-dir '" + dataDir + "' --script " + work + "/s.txt 2>" +
+                    work + "/err.txt";
   int status = std::system(cmd.c_str());
   std::ifstream in(work + "/err.txt");
   std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

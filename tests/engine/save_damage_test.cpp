@@ -143,7 +143,9 @@ std::string Replaced(std::string bytes, size_t at, char to) {
   return bytes;
 }
 
-void MakeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }
+void MakeFifo(const std::string& path) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+}
 
 std::vector<DamageCase> DamageCases() {
   auto main = [](const std::string& dir) { return dir + "/prefs.sqlite"; };
@@ -152,6 +154,19 @@ std::vector<DamageCase> DamageCases() {
        [=](const std::string& dir, const std::string& bytes) {
          WriteFile(main(dir),
                    Replaced(bytes, KeyOffset(bytes, "DailyRewardsDayIndex", kTableLeaf), 'Q'));
+       },
+       Expect::Everything},
+      // Still in key order where it stands: the control byte tells which copy was damaged.
+      {"a key damaged in a table page, still in order",
+       [=](const std::string& dir, const std::string& bytes) {
+         WriteFile(main(dir),
+                   Replaced(bytes, KeyOffset(bytes, "Background", kTableLeaf) + 6, '\x01'));
+       },
+       Expect::Everything},
+      {"a key damaged in an index page, still in order",
+       [=](const std::string& dir, const std::string& bytes) {
+         WriteFile(main(dir),
+                   Replaced(bytes, KeyOffset(bytes, "Background", kIndexLeaf) + 6, '\x01'));
        },
        Expect::Everything},
       {"a key damaged in an index page, then saved again (a second row for it)",
@@ -167,8 +182,9 @@ std::vector<DamageCase> DamageCases() {
                                 "SET ivalue = excluded.ivalue",
                                 nullptr, nullptr, nullptr),
                    SQLITE_OK);
-         EXPECT_EQ(QueryText(main(dir), "SELECT count(*) FROM prefs NOT INDEXED WHERE key = "
-                                        "'BallIndex1'"),
+         EXPECT_EQ(QueryText(main(dir),
+                             "SELECT count(*) FROM prefs NOT INDEXED WHERE key = "
+                             "'BallIndex1'"),
                    "2");
          sqlite3_close(db);
        },
@@ -178,7 +194,8 @@ std::vector<DamageCase> DamageCases() {
          // A leaf in the middle of the table: the rows on it are lost, no others.
          size_t at = KeyOffset(bytes, "Note150", kTableLeaf);
          int page = static_cast<int>(at / PageSize(bytes)) + 1;
-         WriteFile(main(dir), Replaced(bytes, static_cast<size_t>(page - 1) * PageSize(bytes), 0x07));
+         WriteFile(main(dir),
+                   Replaced(bytes, static_cast<size_t>(page - 1) * PageSize(bytes), 0x07));
        },
        Expect::Some},
       {"the header's schema format byte (unsupported file format)",
@@ -321,8 +338,7 @@ TEST(SaveDamage, EachKindIsDetectedMovedAsideAndRecoveredValueByValue) {
         // The game's own keys all sit on the first pages of the table.
         for (const char* key : {"Coins", "Lives", "HighScore", "DailyRewardsDayIndex"})
           EXPECT_TRUE(got.contains(key)) << key;
-        EXPECT_NE(Log::Captured().find("could not be read"), std::string::npos)
-            << Log::Captured();
+        EXPECT_NE(Log::Captured().find("could not be read"), std::string::npos) << Log::Captured();
         break;
       }
       case Expect::Nothing:
@@ -343,8 +359,8 @@ TEST(SaveDamage, EachKindIsDetectedMovedAsideAndRecoveredValueByValue) {
     EXPECT_EQ(Log::Count(LogLevel::Error), 0) << Log::Captured();
   }
   ::alarm(0);
-  std::printf("damaged saves: %d detected, %d fully recovered of %zu cases\n", detected,
-              recovered, DamageCases().size());
+  std::printf("damaged saves: %d detected, %d fully recovered of %zu cases\n", detected, recovered,
+              DamageCases().size());
 }
 
 }  // namespace

@@ -27,6 +27,17 @@ struct Row {
   std::optional<Value> value;  // empty: the row is there but its value is not one of ours
 };
 
+/// One entry of the key index and its neighbours in key order.
+struct IndexEntry {
+  std::string key;
+  std::optional<std::string> before, after;
+
+  /// Whether `k` belongs between the neighbours, where this entry sits.
+  bool Fits(const std::string& k) const {
+    return (!before || *before < k) && (!after || k < *after);
+  }
+};
+
 /// What one reading of one copy of the file gave.
 struct Reading {
   bool readable = false;
@@ -36,9 +47,8 @@ struct Reading {
   bool backwardBroke = false;
   sqlite3_int64 lastForward = 0;
   sqlite3_int64 lastBackward = 0;
-  /// Keys as the unique index holds them, by row, where the index entry sits in key order
-  /// among its neighbours (so it was not the index that got damaged).
-  std::map<sqlite3_int64, std::string> indexKeys;
+  /// Keys as the unique index holds them, by row, with the keys of the entries on either side.
+  std::map<sqlite3_int64, IndexEntry> indexKeys;
 };
 
 std::string ReadAll(const std::string& path) {
@@ -96,6 +106,31 @@ std::string MendHeader(std::string bytes, int pageSize, bool withWal) {
   return bytes;
 }
 
+/// Keys are written by the game as readable text: no control bytes, valid UTF-8.
+bool LooksLikeText(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    if (c < 0x80) continue;
+    int follow;
+    if (c >= 0xc2 && c <= 0xdf) {
+      follow = 1;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      follow = 2;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      follow = 3;
+    } else {
+      return false;
+    }
+    if (i + follow >= text.size()) return false;
+    for (int k = 1; k <= follow; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+    }
+    i += follow;
+  }
+  return true;
+}
+
 std::optional<Value> ValueOf(sqlite3_stmt* stmt, int kindCol, int intCol, int textCol) {
   if (sqlite3_column_type(stmt, kindCol) != SQLITE_INTEGER) return std::nullopt;
   const sqlite3_int64 kind = sqlite3_column_int64(stmt, kindCol);
@@ -137,12 +172,11 @@ bool ScanRows(sqlite3* db, const char* sql, Reading& reading, sqlite3_int64* las
   return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
-/// The index's own copy of each key, kept only where the entry is in order with both
-/// neighbours: a byte damaged in the index lands the entry out of order, one damaged in the
-/// table leaves the index entry where it belongs and is then corrected by it.
+/// The index's own copy of each key, with its neighbours, for telling which copy of a key
+/// that differs between table and index was damaged (see Resolve).
 void ReadIndexKeys(sqlite3* db, Reading& reading) {
-  const std::string sql = std::string("SELECT key, rowid FROM prefs INDEXED BY ") + kKeyIndex +
-                          " ORDER BY key";
+  const std::string sql =
+      std::string("SELECT key, rowid FROM prefs INDEXED BY ") + kKeyIndex + " ORDER BY key";
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
     sqlite3_finalize(stmt);
@@ -157,17 +191,18 @@ void ReadIndexKeys(sqlite3* db, Reading& reading) {
   }
   sqlite3_finalize(stmt);
   for (size_t i = 0; i < entries.size(); ++i) {
-    const bool afterPrevious = i == 0 || entries[i - 1].first < entries[i].first;
-    const bool beforeNext = i + 1 == entries.size() || entries[i].first < entries[i + 1].first;
-    if (afterPrevious && beforeNext) reading.indexKeys.emplace(entries[i].second, entries[i].first);
+    IndexEntry entry{entries[i].first, std::nullopt, std::nullopt};
+    if (i > 0) entry.before = entries[i - 1].first;
+    if (i + 1 < entries.size()) entry.after = entries[i + 1].first;
+    reading.indexKeys.emplace(entries[i].second, std::move(entry));
   }
 }
 
 Reading ReadCopy(const std::string& scratch) {
   Reading reading;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close_v2(db);
     return reading;
   }
@@ -176,9 +211,9 @@ Reading ReadCopy(const std::string& scratch) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
   // The table itself, not the (possibly damaged) index, from both ends so that one bad page
   // in the middle costs only the rows on it.
-  reading.forwardBroke = !ScanRows(
-      db, "SELECT rowid, key, kind, ivalue, tvalue FROM prefs NOT INDEXED ORDER BY rowid",
-      reading, &reading.lastForward);
+  reading.forwardBroke =
+      !ScanRows(db, "SELECT rowid, key, kind, ivalue, tvalue FROM prefs NOT INDEXED ORDER BY rowid",
+                reading, &reading.lastForward);
   if (reading.readable && reading.forwardBroke) {
     reading.backwardBroke = !ScanRows(
         db, "SELECT rowid, key, kind, ivalue, tvalue FROM prefs NOT INDEXED ORDER BY rowid DESC",
@@ -194,10 +229,24 @@ Salvage Resolve(const Reading& reading) {
   out.readable = reading.readable;
   for (const auto& [rowid, row] : reading.rows) {
     std::string key = row.key;
-    if (auto it = reading.indexKeys.find(rowid); it != reading.indexKeys.end() && it->second != key) {
-      out.lost.push_back("the key '" + key + "' of row " + std::to_string(rowid) +
-                         " was damaged; restored it as '" + it->second + "' from the index");
-      key = it->second;
+    // The index holds a second copy of every key, in key order. When the two copies differ,
+    // the damaged one is the one out of order at the entry's place: a byte changed in the
+    // table leaves the index entry in order and the table's key out of it. When both fit (or
+    // neither does), a copy holding control bytes or broken UTF-8 is the damaged one; failing
+    // that there is no telling, and the row's own key is kept.
+    if (auto it = reading.indexKeys.find(rowid);
+        row.hasKey && it != reading.indexKeys.end() && it->second.key != key) {
+      const IndexEntry& entry = it->second;
+      const bool indexFits = entry.Fits(entry.key), tableFits = entry.Fits(key);
+      const bool indexText = LooksLikeText(entry.key), tableText = LooksLikeText(key);
+      if ((indexFits && !tableFits) || (indexFits == tableFits && indexText && !tableText)) {
+        out.lost.push_back("the key '" + key + "' of row " + std::to_string(rowid) +
+                           " was damaged; restored it as '" + entry.key + "' from the index");
+        key = entry.key;
+      } else {
+        out.lost.push_back("the key '" + key + "' of row " + std::to_string(rowid) + " reads '" +
+                           entry.key + "' in the index; kept the row's own");
+      }
     }
     if (!row.hasKey || !row.value) {
       out.lost.push_back("row " + std::to_string(rowid) + " ('" + key +
@@ -213,11 +262,12 @@ Salvage Resolve(const Reading& reading) {
   }
   if (reading.forwardBroke) {
     std::string stretch = "rows after row " + std::to_string(reading.lastForward);
-    if (reading.lastBackward > 0) stretch += " and before row " + std::to_string(reading.lastBackward);
+    if (reading.lastBackward > 0)
+      stretch += " and before row " + std::to_string(reading.lastBackward);
     std::string keys;
-    for (const auto& [rowid, key] : reading.indexKeys) {
+    for (const auto& [rowid, entry] : reading.indexKeys) {
       if (reading.rows.contains(rowid)) continue;
-      keys += (keys.empty() ? "" : ", ") + ("'" + key + "'");
+      keys += (keys.empty() ? "" : ", ") + ("'" + entry.key + "'");
     }
     out.lost.push_back(stretch + " could not be read" + (keys.empty() ? "" : " (" + keys + ")"));
   }
@@ -226,8 +276,7 @@ Salvage Resolve(const Reading& reading) {
 
 }  // namespace
 
-Salvage SalvagePrefs(const std::string& damagedPath, bool withWal,
-                     const std::string& scratchPath) {
+Salvage SalvagePrefs(const std::string& damagedPath, bool withWal, const std::string& scratchPath) {
   Salvage best;
   if (!IsRegular(damagedPath)) {
     best.lost.push_back("it is not a file, so there was nothing to read");
@@ -259,7 +308,8 @@ Salvage SalvagePrefs(const std::string& damagedPath, bool withWal,
   bool bestMended = false;
   for (size_t i = 0; i < copies.size(); ++i) {
     RemoveScratch(scratchPath);
-    if (!WriteAll(scratchPath, copies[i]) || (!wal.empty() && !WriteAll(scratchPath + "-wal", wal))) {
+    if (!WriteAll(scratchPath, copies[i]) ||
+        (!wal.empty() && !WriteAll(scratchPath + "-wal", wal))) {
       RemoveScratch(scratchPath);
       best.lost.push_back("no room for a working copy next to it");
       return best;

@@ -202,8 +202,8 @@ bool SetOddCompanionsAside(const std::string& path, std::vector<std::string>* no
       *detail = companion + " is " + kind + " and cannot be moved aside: " + std::strerror(errno);
       return false;
     }
-    std::string text = "prefs: " + companion + " is " + kind + ", not a file; moved it aside to " +
-                       aside;
+    std::string text =
+        "prefs: " + companion + " is " + kind + ", not a file; moved it aside to " + aside;
     engine::Log::Error(text);
     notes->push_back(text);
   }
@@ -276,7 +276,12 @@ class SqlitePrefStoreOpener {
     if (!Pragma(db, "PRAGMA integrity_check", &result, &rc)) {
       return fail(IsFileFault(rc), Describe(db, rc));
     }
-    if (result != "ok") return fail(true, "integrity check failed: " + result);
+    if (result != "ok") {
+      // The check lists every problem, sometimes hundreds of lines; the first one says enough.
+      std::string first = result.substr(0, result.find('\n'));
+      if (first.size() > 200) first.resize(200);
+      return fail(true, "integrity check failed: " + first);
+    }
     if (sqlite3_db_readonly(db, "main") == 1) {
       // The folder is writable (checked before), so the file can still be replaced.
       return fail(true, "the database file is read-only");
@@ -457,12 +462,12 @@ std::unique_ptr<engine::PrefStore> SqlitePrefStore::Open(const std::string& data
     std::string aside = MoveAside(path, companionsBefore, &detail);
     if (aside.empty()) return inMemory(detail);
     salvage = SalvagePrefs(aside, companionsBefore[0], path + ".salvage");
-    std::string text = "prefs: " + path + " is not a usable database (" + failure.detail +
-                       "); moved it aside to " + aside + " and " +
-                       (salvage.values.empty()
-                            ? std::string("started with empty preferences")
-                            : "recovered " + std::to_string(salvage.values.size()) +
-                                  " saved values from it into a fresh file");
+    std::string text =
+        "prefs: " + path + " is not a usable database (" + failure.detail +
+        "); moved it aside to " + aside + " and " +
+        (salvage.values.empty() ? std::string("started with empty preferences")
+                                : "recovered " + std::to_string(salvage.values.size()) +
+                                      " saved values from it into a fresh file");
     engine::Log::Error(text);
     notes.push_back(text);
     if (!salvage.values.empty()) {
