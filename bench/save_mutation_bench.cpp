@@ -63,6 +63,9 @@ int Classify(const std::string& dir, const Snap& save) {
   if (wrong && std::getenv("MUTATION_VERBOSE"))
     std::fprintf(stderr, "  wrong:%s\n", differing.c_str());
   const bool whole = !wrong && got.size() == save.size();
+  if (!whole && !wrong && std::getenv("MUTATION_VERBOSE")) {
+    std::fprintf(stderr, "  %zu of %zu values back\n", got.size(), save.size());
+  }
   if (message.empty()) return whole ? kHarmless : kMissed;
   if (wrong) return kDetectedWrong;
   return whole ? kRecovered : kPartial;
@@ -81,16 +84,7 @@ int main(int argc, char** argv) {
   std::string bytes;
   {
     store_test::TempDir dir;
-    {
-      auto store = platform::SqlitePrefStore::Open(dir.path());
-      for (const auto& [key, value] : save) {
-        if (const int* v = std::get_if<int>(&value)) {
-          store->SetInt(key, *v);
-        } else {
-          store->SetString(key, std::get<std::string>(value));
-        }
-      }
-    }
+    store_test::Fill(*platform::SqlitePrefStore::Open(dir.path()), save);
     bytes = store_test::ReadFile(dir / "prefs.sqlite");
   }
   std::mt19937 random(11);

@@ -60,14 +60,7 @@ Snap PlayedSave() {
 }
 
 void WriteSave(const std::string& dir, const Snap& save) {
-  auto store = SqlitePrefStore::Open(dir);
-  for (const auto& [key, value] : save) {
-    if (const int* v = std::get_if<int>(&value)) {
-      store->SetInt(key, *v);
-    } else {
-      store->SetString(key, std::get<std::string>(value));
-    }
-  }
+  store_test::Fill(*SqlitePrefStore::Open(dir), save);
 }
 
 /// The written save's main file (closing folds the log back into it).
@@ -191,13 +184,24 @@ std::vector<DamageCase> DamageCases() {
        Expect::Everything, "prefs.sqlite.corrupt-", Snap{{"BallIndex1", 0}}},
       {"a table page's header damaged",
        [=](const std::string& dir, const std::string& bytes) {
-         // A leaf in the middle of the table: the rows on it are lost, no others.
+         // A leaf in the middle of the table, which SQLite then refuses: its rows are read
+         // from the page's bytes.
          size_t at = KeyOffset(bytes, "Note150", kTableLeaf);
          int page = static_cast<int>(at / PageSize(bytes)) + 1;
          WriteFile(main(dir),
                    Replaced(bytes, static_cast<size_t>(page - 1) * PageSize(bytes), 0x07));
        },
-       Expect::Some},
+       Expect::Everything},
+      {"a table page's cell list damaged",
+       [=](const std::string& dir, const std::string& bytes) {
+         size_t at = KeyOffset(bytes, "Note150", kTableLeaf);
+         size_t page = at / PageSize(bytes) * PageSize(bytes);
+         std::string damaged = bytes;
+         // The first cell pointers point into the page header.
+         for (int i = 0; i < 6; ++i) damaged[page + 8 + i] = 0;
+         WriteFile(main(dir), damaged);
+       },
+       Expect::Everything},
       {"the header's schema format byte (unsupported file format)",
        [=](const std::string& dir, const std::string& bytes) {
          WriteFile(main(dir), Replaced(bytes, 47, 9));
@@ -232,13 +236,7 @@ std::vector<DamageCase> DamageCases() {
          // Copied while the writer is still open: the newest rows are only in the -wal.
          TempDir live;
          auto store = SqlitePrefStore::Open(live.path());
-         for (const auto& [key, value] : PlayedSave()) {
-           if (const int* v = std::get_if<int>(&value)) {
-             store->SetInt(key, *v);
-           } else {
-             store->SetString(key, std::get<std::string>(value));
-           }
-         }
+         store_test::Fill(*store, PlayedSave());
          ASSERT_GT(fs::file_size(live / "prefs.sqlite-wal"), 0u);
          WriteFile(main(dir), ReadFile(live / "prefs.sqlite"));
          WriteFile(main(dir) + "-wal", ReadFile(live / "prefs.sqlite-wal"));

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/prefs.h"
+
 namespace store_test {
 
 using Snap = std::map<std::string, std::variant<int, std::string>, std::less<>>;
@@ -57,6 +59,17 @@ inline std::vector<std::string> FilesStartingWith(const std::string& dir,
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+/// Sets every value of `values` in `store`, each with its own type.
+inline void Fill(engine::PrefStore& store, const Snap& values) {
+  for (const auto& [key, value] : values) {
+    if (const int* v = std::get_if<int>(&value)) {
+      store.SetInt(key, *v);
+    } else {
+      store.SetString(key, std::get<std::string>(value));
+    }
+  }
 }
 
 }  // namespace store_test

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 namespace platform {
 namespace {
@@ -49,6 +51,8 @@ struct Reading {
   sqlite3_int64 lastBackward = 0;
   /// Keys as the unique index holds them, by row, with the keys of the entries on either side.
   std::map<sqlite3_int64, IndexEntry> indexKeys;
+  /// Rows taken from the bytes of pages SQLite would not read.
+  int pageRows = 0;
 };
 
 std::string ReadAll(const std::string& path) {
@@ -198,6 +202,139 @@ void ReadIndexKeys(sqlite3* db, Reading& reading) {
   }
 }
 
+/// Reads a varint of SQLite's file format at `at` (1 to 9 bytes); false past `end`.
+bool ReadVarint(const unsigned char* data, size_t end, size_t& at, uint64_t& value) {
+  value = 0;
+  for (int i = 0; i < 9; ++i) {
+    if (at >= end) return false;
+    const unsigned char b = data[at++];
+    if (i == 8) {
+      value = (value << 8) | b;
+      return true;
+    }
+    value = (value << 7) | (b & 0x7f);
+    if (!(b & 0x80)) return true;
+  }
+  return true;
+}
+
+/// Bytes of a column's body for its serial type; -1 for a float or a value of no use here.
+int64_t BodySize(uint64_t type) {
+  static constexpr int kIntSizes[] = {0, 1, 2, 3, 4, 6, 8};
+  if (type <= 6) return kIntSizes[type];
+  if (type == 8 || type == 9) return 0;
+  if (type >= 12) return static_cast<int64_t>((type - 12) / 2);
+  return -1;
+}
+
+int64_t IntOf(const unsigned char* p, uint64_t type) {
+  if (type == 8) return 0;
+  if (type == 9) return 1;
+  const int64_t size = BodySize(type);
+  int64_t v = static_cast<signed char>(p[0]);  // big-endian two's complement
+  for (int64_t i = 1; i < size; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+/// One table row of ours starting at `at` in a page, if the bytes there are exactly that: a
+/// cell with a rowid and a four-column record (key text, ivalue, tvalue, kind) of the shape
+/// the store writes, all within the page. `length` receives the cell's size.
+std::optional<std::pair<sqlite3_int64, Row>> CellAt(const unsigned char* page, size_t size,
+                                                    size_t at, size_t& length) {
+  const size_t start = at;
+  uint64_t payload = 0, rowid = 0, headerSize = 0;
+  if (!ReadVarint(page, size, at, payload) || !ReadVarint(page, size, at, rowid)) return {};
+  // Longer payloads spill to overflow pages, which are not followed.
+  if (payload < 5 || payload > size - 35 || at + payload > size) return {};
+  const size_t record = at;
+  if (!ReadVarint(page, size, at, headerSize) || headerSize < 5 || headerSize > 40) return {};
+  uint64_t types[4];
+  int64_t bodies = 0;
+  for (uint64_t& type : types) {
+    if (at >= record + headerSize || !ReadVarint(page, size, at, type)) return {};
+    const int64_t body = BodySize(type);
+    if (body < 0) return {};
+    bodies += body;
+  }
+  if (at != record + headerSize || headerSize + bodies != payload) return {};
+  const bool keyIsText = types[0] >= 13 && types[0] % 2 == 1;
+  const bool kindIsInt = types[3] == 8 || types[3] == 9 || types[3] == 1;
+  if (!keyIsText || !kindIsInt) return {};
+  const unsigned char* body = page + record + headerSize;
+  const unsigned char* ivalue = body + BodySize(types[0]);
+  const unsigned char* tvalue = ivalue + BodySize(types[1]);
+  const unsigned char* kind = tvalue + BodySize(types[2]);
+  Row row;
+  row.hasKey = true;
+  row.key.assign(reinterpret_cast<const char*>(body), BodySize(types[0]));
+  const int64_t kindValue = IntOf(kind, types[3]);
+  const bool intValue = types[1] >= 1 && types[1] <= 9 && types[1] != 7 && types[2] == 0;
+  const bool textValue = types[1] == 0 && types[2] >= 13 && types[2] % 2 == 1;
+  if (kindValue == kKindInt && intValue) {
+    const int64_t v = IntOf(ivalue, types[1]);
+    if (v < INT_MIN || v > INT_MAX) return {};
+    row.value = Value(static_cast<int>(v));
+  } else if (kindValue == kKindText && textValue) {
+    row.value = Value(std::string(reinterpret_cast<const char*>(tvalue), BodySize(types[2])));
+  } else {
+    return {};
+  }
+  length = record + payload - start;
+  return std::make_pair(static_cast<sqlite3_int64>(rowid), std::move(row));
+}
+
+/// Pages on the free list: their old rows were deleted or moved, so they must not come back.
+std::set<size_t> FreePages(const std::string& bytes, size_t pageSize) {
+  std::set<size_t> free;
+  const size_t pages = bytes.size() / pageSize;
+  auto u32 = [&](size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    return static_cast<size_t>(p[0]) << 24 | static_cast<size_t>(p[1]) << 16 |
+           static_cast<size_t>(p[2]) << 8 | p[3];
+  };
+  for (size_t trunk = u32(32); trunk >= 1 && trunk <= pages && !free.contains(trunk);) {
+    free.insert(trunk);
+    const size_t base = (trunk - 1) * pageSize;
+    const size_t leaves = std::min(u32(base + 4), pageSize / 4 - 2);
+    for (size_t i = 0; i < leaves; ++i) free.insert(u32(base + 8 + 4 * i));
+    trunk = u32(base);
+  }
+  return free;
+}
+
+/// Reads our rows straight from the bytes of every page but the first (the schema) and the
+/// free ones, for the rows SQLite could not reach: a page whose header or cell list is
+/// damaged still holds its cells intact, and only a cell of exactly our record's shape is
+/// taken. Rows already read by SQLite are left as SQLite read them.
+void ReadPagesByHand(const std::string& bytes, size_t pageSize, Reading& reading) {
+  if (pageSize < 512 || bytes.size() < 2 * pageSize) return;
+  const std::set<size_t> free = FreePages(bytes, pageSize);
+  std::map<sqlite3_int64, Row> found;
+  std::set<sqlite3_int64> twice;
+  for (size_t page = 2; page * pageSize <= bytes.size(); ++page) {
+    if (free.contains(page)) continue;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + (page - 1) * pageSize;
+    for (size_t at = 8; at < pageSize;) {
+      size_t length = 0;
+      auto cell = CellAt(data, pageSize, at, length);
+      if (!cell) {
+        ++at;
+        continue;
+      }
+      at += length;
+      if (reading.rows.contains(cell->first)) continue;
+      if (!found.emplace(cell->first, std::move(cell->second)).second) twice.insert(cell->first);
+    }
+  }
+  for (auto& [rowid, row] : found) {
+    // Two copies of one row (an old page not on the free list): neither can be trusted.
+    if (twice.contains(rowid)) continue;
+    reading.rows.emplace(rowid, std::move(row));
+    ++reading.pageRows;
+  }
+  if (reading.pageRows > 0) reading.readable = true;
+}
+
 Reading ReadCopy(const std::string& scratch) {
   Reading reading;
   sqlite3* db = nullptr;
@@ -222,6 +359,16 @@ Reading ReadCopy(const std::string& scratch) {
   if (reading.readable) ReadIndexKeys(db, reading);
   sqlite3_close_v2(db);
   return reading;
+}
+
+/// Whether SQLite's reading left rows behind: it stopped on damage, or the index knows rows
+/// that the table scan did not return (a damaged cell list reads as fewer rows, not an error).
+bool Incomplete(const Reading& reading) {
+  if (!reading.readable || reading.forwardBroke) return true;
+  for (const auto& [rowid, entry] : reading.indexKeys) {
+    if (!reading.rows.contains(rowid)) return true;
+  }
+  return false;
 }
 
 Salvage Resolve(const Reading& reading) {
@@ -260,16 +407,23 @@ Salvage Resolve(const Reading& reading) {
     }
     out.values.insert_or_assign(key, *row.value);
   }
-  if (reading.forwardBroke) {
+  if (reading.pageRows > 0) {
+    out.lost.push_back(std::to_string(reading.pageRows) +
+                       " rows were read from the bytes of pages SQLite could not read");
+  }
+  std::string keys;
+  for (const auto& [rowid, entry] : reading.indexKeys) {
+    if (reading.rows.contains(rowid)) continue;
+    keys += (keys.empty() ? "" : ", ") + ("'" + entry.key + "'");
+  }
+  if (!keys.empty()) {
+    out.lost.push_back("the rows of " + keys + " could not be read");
+  } else if (reading.forwardBroke && reading.indexKeys.empty()) {
+    // Without the index what is missing is known only roughly.
     std::string stretch = "rows after row " + std::to_string(reading.lastForward);
     if (reading.lastBackward > 0)
       stretch += " and before row " + std::to_string(reading.lastBackward);
-    std::string keys;
-    for (const auto& [rowid, entry] : reading.indexKeys) {
-      if (reading.rows.contains(rowid)) continue;
-      keys += (keys.empty() ? "" : ", ") + ("'" + entry.key + "'");
-    }
-    out.lost.push_back(stretch + " could not be read" + (keys.empty() ? "" : " (" + keys + ")"));
+    out.lost.push_back(stretch + " could not be read");
   }
   return out;
 }
@@ -305,7 +459,7 @@ Salvage SalvagePrefs(const std::string& damagedPath, bool withWal, const std::st
   }
 
   size_t bestRows = 0;
-  bool bestMended = false;
+  bool bestMended = false, bestClean = false;
   for (size_t i = 0; i < copies.size(); ++i) {
     RemoveScratch(scratchPath);
     if (!WriteAll(scratchPath, copies[i]) ||
@@ -316,12 +470,20 @@ Salvage SalvagePrefs(const std::string& damagedPath, bool withWal, const std::st
     }
     Reading reading = ReadCopy(scratchPath);
     RemoveScratch(scratchPath);
+    // Rows SQLite could not reach are read from the pages themselves, unless a log came with
+    // the file: its pages may then be older than the rows the log holds. A copy SQLite read
+    // whole beats any that needed reading by hand.
+    const bool clean = !Incomplete(reading);
+    if (!clean && wal.empty()) {
+      ReadPagesByHand(copies[i], static_cast<size_t>(PageSizeOf(copies[i])), reading);
+    }
     if (!reading.readable) continue;
-    const bool clean = !reading.forwardBroke;
-    if (!best.readable || reading.rows.size() > bestRows) {
+    if (!best.readable || (clean && !bestClean) ||
+        (clean == bestClean && reading.rows.size() > bestRows)) {
       best = Resolve(reading);
       bestRows = reading.rows.size();
       bestMended = i > 0;
+      bestClean = clean;
     }
     if (clean) break;
   }

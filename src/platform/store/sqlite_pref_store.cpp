@@ -226,6 +226,17 @@ std::string JoinNotes(const std::vector<std::string>& notes) {
   return out;
 }
 
+void CopyInto(engine::PrefStore& store,
+              const std::map<std::string, std::variant<int, std::string>, std::less<>>& values) {
+  for (const auto& [key, value] : values) {
+    if (const int* v = std::get_if<int>(&value)) {
+      store.SetInt(key, *v);
+    } else {
+      store.SetString(key, std::get<std::string>(value));
+    }
+  }
+}
+
 }  // namespace
 
 /// Does the fallible part of opening with access to the store's internals; the store's
@@ -279,6 +290,11 @@ class SqlitePrefStoreOpener {
     if (result != "ok") {
       // The check lists every problem, sometimes hundreds of lines; the first one says enough.
       std::string first = result.substr(0, result.find('\n'));
+      // It may open with a heading of the database's name; the problem is on the next line.
+      if (first.rfind("***", 0) == 0 && result.size() > first.size() + 1) {
+        const size_t next = first.size() + 1;
+        first = result.substr(next, result.find('\n', next) - next);
+      }
       if (first.size() > 200) first.resize(200);
       return fail(true, "integrity check failed: " + first);
     }
@@ -433,13 +449,7 @@ std::unique_ptr<engine::PrefStore> SqlitePrefStore::Open(const std::string& data
     notes.push_back(text);
     if (message) *message = JoinNotes(notes);
     auto store = std::make_unique<engine::MemoryPrefStore>();
-    for (const auto& [key, value] : salvage.values) {
-      if (const int* v = std::get_if<int>(&value)) {
-        store->SetInt(key, *v);
-      } else {
-        store->SetString(key, std::get<std::string>(value));
-      }
-    }
+    CopyInto(*store, salvage.values);
     return store;
   };
 
@@ -491,13 +501,7 @@ void SqlitePrefStore::Restore(
   // One transaction: a crash half-way leaves the fresh file empty rather than half restored,
   // and the damaged file still lies beside it.
   sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  for (const auto& [key, value] : values) {
-    if (const int* v = std::get_if<int>(&value)) {
-      SetInt(key, *v);
-    } else {
-      SetString(key, std::get<std::string>(value));
-    }
-  }
+  CopyInto(*this, values);
   if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
     engine::Log::Error("prefs: could not save the recovered values to " + path_ + ": " +
                        Describe(db_, rc) + "; they are kept for this session only");
