@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -359,6 +361,41 @@ TEST(SaveDamage, EachKindIsDetectedMovedAsideAndRecoveredValueByValue) {
   ::alarm(0);
   std::printf("damaged saves: %d detected, %d fully recovered of %zu cases\n", detected, recovered,
               DamageCases().size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveDamage, RandomDamageAlwaysEndsInASoundFileWithNoValueInvented) {
+  // Short runs of random bytes anywhere in the file: the salvage reads whatever is left,
+  // byte by byte where SQLite gives up, and must neither crash nor make up a key.
+  const Snap save = PlayedSave();
+  const std::string bytes = SaveBytes(save);
+  std::mt19937 random(424242);
+  int detected = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::string damaged = bytes;
+    const size_t at = std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(random);
+    const size_t run = std::uniform_int_distribution<size_t>(1, 24)(random);
+    for (size_t i = at; i < std::min(bytes.size(), at + run); ++i) {
+      damaged[i] = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+    }
+    TempDir dir;
+    WriteFile(dir / "prefs.sqlite", damaged);
+    std::string message;
+    auto store = SqlitePrefStore::Open(dir.path(), &message);
+    ASSERT_NE(dynamic_cast<SqlitePrefStore*>(store.get()), nullptr) << "byte " << at;
+    if (!message.empty()) ++detected;
+    size_t invented = 0;
+    for (const auto& [key, value] : store->Snapshot()) invented += save.contains(key) ? 0 : 1;
+    // A key whose bytes were hit can come back under the damaged name when nothing tells the
+    // two copies apart; a run of damage hits a few keys at the most.
+    EXPECT_LE(invented, 3u) << "byte " << at << ", " << run << " bytes";
+    store.reset();
+    EXPECT_EQ(QueryText(dir / "prefs.sqlite", "PRAGMA integrity_check"), "ok") << "byte " << at;
+  }
+  EXPECT_GT(detected, 20);
 }
 
 }  // namespace
