@@ -488,9 +488,9 @@ std::unique_ptr<engine::PrefStore> SqlitePrefStore::Open(const std::string& data
       notes.push_back(recovered);
     }
     for (const std::string& lost : salvage.lost) {
-      std::string text = "prefs: from " + aside + ": " + lost;
-      engine::Log::Warning(text);
-      notes.push_back(text);
+      std::string note = "prefs: from " + aside + ": " + lost;
+      engine::Log::Warning(note);
+      notes.push_back(note);
     }
   }
   return inMemory(detail);
