@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/engine/store_test_util.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "platform/store/sqlite_pref_store.h"
@@ -24,29 +25,20 @@ namespace {
 /// A store in its own temporary folder, removed on destruction.
 class BenchStore {
  public:
-  BenchStore() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "hoopfall-store-bench-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) dir_ = made;
-    store_ = platform::SqlitePrefStore::Open(dir_);
+  BenchStore() : store_(platform::SqlitePrefStore::Open(dir_.path())) {
     if (!dynamic_cast<platform::SqlitePrefStore*>(store_.get())) {
       std::fprintf(stderr, "store_bench: %s did not open as SQLite; figures would be wrong\n",
-                   dir_.c_str());
+                   dir_.path().c_str());
       std::exit(1);
     }
   }
-  ~BenchStore() {
-    store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   engine::PrefStore& store() { return *store_; }
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dir_.path(); }
   /// Closes the store, leaving its file for others to open.
   void Close() { store_.reset(); }
 
  private:
-  std::string dir_;
+  store_test::TempDir dir_;  // declared first: the store closes before its folder goes
   std::unique_ptr<engine::PrefStore> store_;
 };
 
