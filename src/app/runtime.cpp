@@ -30,6 +30,13 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+namespace {
+/// Shown at start when the save folder cannot be written and progress lives in memory only.
+constexpr const char* kUnsavedProgressNotice =
+    "Progress will not be kept: the save folder cannot be written";
+constexpr double kUnsavedProgressSeconds = 8.0;
+}  // namespace
+
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
@@ -143,9 +150,12 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
     return 2;
   }
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
-  platform::services::ServiceOverlays::Build(
+  auto& overlays = platform::services::ServiceOverlays::Build(
       *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr,
                 options.headless});
+  // The store fell back to memory (the log says why): the player must know before playing.
+  if (dynamic_cast<engine::MemoryPrefStore*>(store_.get()))
+    overlays.toast().Show(kUnsavedProgressNotice, {}, kUnsavedProgressSeconds);
   // Vibrations rumble where the machine can and shake the screen where it cannot.
   ConnectDeviceFeedback(*platform_);
   scene_->Begin();

@@ -28,15 +28,11 @@ void SetActiveIf(engine::GameObject* g, bool active) {
   if (g) g->SetActive(active);
 }
 
-/// "hh : mm : ss" of the time left on a gift (hours are the hours part, 0 to 23).
+/// "hh : mm : ss" of the time left on a gift.
 std::string CountdownText(double remainingSeconds) {
-  // Stamps and the clock count whole seconds, so in the gift's own second a full day is left;
-  // that shows as the first second of the countdown rather than as an hours part of 0.
-  const long long total = std::min(static_cast<long long>(std::floor(remainingSeconds)), 86399LL);
-  const long long hours = (total / 3600) % 24, minutes = (total / 60) % 60, seconds = total % 60;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02lld : %02lld : %02lld", hours, minutes, seconds);
-  return buf;
+  const int n = FormatCountdown(remainingSeconds, buf);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
 }  // namespace
