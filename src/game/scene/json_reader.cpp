@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace content {
 
@@ -24,6 +25,16 @@ bool ParseColor(const std::string& s, engine::Color* out) {
   }
   *out = {c[0], c[1], c[2], c[3]};
   return true;
+}
+
+std::string Fmt(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+std::string RangeText(double lo, double hi) {
+  return "must lie between " + Fmt(lo) + " and " + Fmt(hi);
 }
 
 bool IsIdentifier(std::string_view key) {
@@ -53,6 +64,10 @@ float Field::Number(float fallback) const {
     Fail("expected a finite number");
     return fallback;
   }
+  if (std::fabs(d) > kNumberLimit) {
+    Fail(RangeText(-kNumberLimit, kNumberLimit));
+    return fallback;
+  }
   return static_cast<float>(d);
 }
 
@@ -66,13 +81,21 @@ float Field::RequiredNumber() const {
 
 int Field::Int(int fallback) const {
   if (!value_) return fallback;
-  if (value_->is_number_integer()) return value_->get<int>();
-  if (value_->is_number_float()) {
-    const double d = value_->get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e9) return static_cast<int>(d);
+  if (!value_->is_number()) {
+    Fail("expected a whole number");
+    return fallback;
   }
-  Fail("expected a whole number");
-  return fallback;
+  // Integers read through double too: a 64-bit value must not wrap into a small int.
+  const double d = value_->get<double>();
+  if (!std::isfinite(d) || d != std::floor(d)) {
+    Fail("expected a whole number");
+    return fallback;
+  }
+  if (std::fabs(d) > kNumberLimit) {
+    Fail(RangeText(-kNumberLimit, kNumberLimit));
+    return fallback;
+  }
+  return static_cast<int>(d);
 }
 
 int Field::RequiredInt() const {
@@ -119,6 +142,10 @@ engine::Vec2 Field::Vec2(engine::Vec2 fallback) const {
   const double x = (*value_)[0].get<double>(), y = (*value_)[1].get<double>();
   if (!std::isfinite(x) || !std::isfinite(y)) {
     Fail("expected finite numbers");
+    return fallback;
+  }
+  if (std::fabs(x) > kNumberLimit || std::fabs(y) > kNumberLimit) {
+    Fail("both numbers " + RangeText(-kNumberLimit, kNumberLimit));
     return fallback;
   }
   return {static_cast<float>(x), static_cast<float>(y)};
@@ -192,6 +219,22 @@ float Field::Positive(float v) const {
 
 float Field::NonNegative(float v) const {
   if (present() && ctx_->ok() && !(v >= 0)) Fail("must not be negative");
+  return v;
+}
+
+float Field::Within(float v, float lo, float hi) const {
+  if (present() && ctx_->ok() && !(v >= lo && v <= hi)) Fail(RangeText(lo, hi));
+  return v;
+}
+
+int Field::IntWithin(int v, int lo, int hi) const {
+  if (present() && ctx_->ok() && !(v >= lo && v <= hi)) Fail(RangeText(lo, hi));
+  return v;
+}
+
+engine::Vec2 Field::Within(engine::Vec2 v, float lo, float hi) const {
+  if (present() && ctx_->ok() && !(v.x >= lo && v.x <= hi && v.y >= lo && v.y <= hi))
+    Fail("both numbers " + RangeText(lo, hi));
   return v;
 }
 
