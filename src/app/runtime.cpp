@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
 
 #include "engine/app_control.h"
@@ -15,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/render_builder.h"
 #include "engine/settings.h"
+#include "engine/text_file.h"
 #include "engine/text_mesh.h"
 #include "engine/time.h"
 #include "engine/ui.h"
@@ -28,6 +28,11 @@
 namespace app {
 
 namespace fs = std::filesystem;
+
+namespace {
+/// A settings file is a short list of names and values.
+constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
+}  // namespace
 
 Runtime::Runtime() = default;
 
@@ -45,13 +50,17 @@ Runtime::~Runtime() {
 }
 
 void Runtime::LoadSettingsFile(const std::string& dir) {
-  fs::path file = fs::path(dir) / "settings.json";
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return;
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const std::string file = (fs::path(dir) / "settings.json").string();
+  std::string text;
+  const engine::FileRead read = engine::ReadRegularFile(file, &text, kMaxSettingsFileBytes);
+  if (read.problem == engine::FileProblem::Missing) return;
+  if (!read.ok()) {
+    engine::Log::Error("settings file " + file + " " + read.error + "; the defaults are used");
+    return;
+  }
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    engine::Log::Error("settings file " + file.string() +
+    engine::Log::Error("settings file " + file +
                        " is not a JSON object of names and values; ignored");
     return;
   }
@@ -61,7 +70,7 @@ void Runtime::LoadSettingsFile(const std::string& dir) {
     else if (value.is_number() || value.is_boolean())
       engine::Settings::Set(key, value.dump());
     else
-      engine::Log::Warning("settings file " + file.string() + ": '" + key +
+      engine::Log::Warning("settings file " + file + ": '" + key +
                            "' must be a text, number or true/false; ignored");
   }
 }
@@ -230,14 +239,13 @@ int Runtime::Run() {
 }
 
 int Runtime::RunScript(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "hoopfall: cannot read script %s\n", file.c_str());
+  std::string text;
+  if (const engine::FileRead read = engine::ReadRegularFile(file, &text); !read.ok()) {
+    std::fprintf(stderr, "hoopfall: cannot read script %s: %s\n", file.c_str(),
+                 read.error.c_str());
     return 64;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  ParseResult parsed = ParseScenario(buf.str(), file);
+  ParseResult parsed = ParseScenario(text, file);
   if (!parsed.ok()) {
     std::fprintf(stderr, "hoopfall: %s\n", parsed.error.c_str());
     return 64;

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "engine/text_file.h"
 #include "game/scene/json_reader.h"
 
 namespace content {
@@ -85,15 +84,13 @@ std::string Fmt(float v) {
 
 bool ReadDoc(const std::string& dir, const char* name, nlohmann::json* out, std::string* error) {
   const std::string path = AssetPath(dir, name);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot be opened";
+  std::string text;
+  if (const engine::FileRead r = engine::ReadRegularFile(path, &text); !r.ok()) {
+    *error = path + ": " + r.error;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   try {
-    *out = nlohmann::json::parse(ss.str());
+    *out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     *error = path + ": not valid JSON (" + e.what() + ")";
     return false;
