@@ -3,6 +3,10 @@
 #include <CLI/CLI.hpp>
 
 namespace app {
+namespace {
+/// The reminder channels the game registers: daily reward, gift, ball gift ending.
+constexpr const char* kReminderChannels[] = {"1", "2", "3"};
+}  // namespace
 
 ParsedOptions ParseOptions(int argc, char** argv) {
   ParsedOptions out;
@@ -52,6 +56,16 @@ ParsedOptions ParseOptions(int argc, char** argv) {
       return out;
     }
     o.sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+  }
+  if (!o.fromNotification.empty()) {
+    bool known = false;
+    for (const char* channel : kReminderChannels) known = known || o.fromNotification == channel;
+    if (!known) {
+      out.exitCode = 64;
+      out.message = "hoopfall: --from-notification: unknown reminder channel '" +
+                    o.fromNotification + "' (the channels are 1, 2 and 3)\n";
+      return out;
+    }
   }
   if (!o.script.empty() && !o.render) o.headless = true;
   if (o.render && o.script.empty()) {

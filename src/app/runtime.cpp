@@ -21,6 +21,7 @@
 #include "game/screens/device_feedback.h"
 #include "platform/null/null_platform.h"
 #include "platform/services/service_overlays.h"
+#include "platform/services/service_settings.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/sqlite_pref_store.h"
@@ -32,6 +33,15 @@ namespace fs = std::filesystem;
 namespace {
 /// A settings file is a short list of names and values.
 constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
+
+/// Every setting the program reads, so that a mistyped one is reported.
+void DeclareSettings() {
+  engine::Settings::Declare({
+      {"assets.dir", engine::SettingKind::Text},
+      {"clock.start", engine::SettingKind::Time},
+  });
+  platform::services::DeclareServiceSettings();
+}
 }  // namespace
 
 Runtime::Runtime() = default;
@@ -65,13 +75,23 @@ void Runtime::LoadSettingsFile(const std::string& dir) {
     return;
   }
   for (auto& [key, value] : j.items()) {
-    if (value.is_string())
-      engine::Settings::Set(key, value.get<std::string>());
-    else if (value.is_number() || value.is_boolean())
-      engine::Settings::Set(key, value.dump());
-    else
+    std::string text;
+    if (value.is_string()) {
+      text = value.get<std::string>();
+    } else if (value.is_number() || value.is_boolean()) {
+      text = value.dump();
+    } else {
       engine::Log::Warning("settings file " + file + ": '" + key +
                            "' must be a text, number or true/false; ignored");
+      continue;
+    }
+    // The file may come from a newer version of the game: what this one does not know is
+    // reported and left out, and the default stays.
+    if (auto problem = engine::Settings::Check(key, text)) {
+      engine::Log::Warning("settings file " + file + ": " + *problem + "; ignored");
+      continue;
+    }
+    engine::Settings::Set(key, text);
   }
 }
 
@@ -79,6 +99,14 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
                   std::string* error) {
   options_ = options;
   content_ = std::move(content);
+  // A mistyped --set is refused before anything is opened.
+  DeclareSettings();
+  for (auto& [k, v] : options.sets) {
+    if (auto problem = engine::Settings::Check(k, v)) {
+      *error = "--set: " + *problem;
+      return 64;
+    }
+  }
   if (options.quiet) engine::Log::SetEchoLevel(engine::LogLevel::Error);
   if (options.verbose) engine::Log::SetEchoLevel(engine::LogLevel::Info);
   engine::Random::Seed(options.seed.value_or(

@@ -10,9 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "app/demo_content.h"
+#include "app/runtime.h"
+#include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/text_file.h"
 
 namespace {
@@ -164,6 +169,153 @@ TEST(BadFiles, AContentFileThatIsNotAFileIsBrokenContent) {
     EXPECT_EQ(r.code, 2) << c.file << ": " << r.err;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.file << ": " << r.err;
   }
+}
+
+// ---- settings and the command line ----------------------------------------------------------
+
+TEST(SettingsCheck, EachKindOfValueIsCheckedAndTheMessageNamesTheKey) {
+  using engine::SettingKind;
+  engine::Settings::Declare({
+      {"test.share", SettingKind::Number, 0, 1},
+      {"test.flag", SettingKind::Flag},
+      {"test.mode", SettingKind::Choice, 0, 0, "fast,slow"},
+      {"test.when", SettingKind::Time},
+      {"test.name", SettingKind::Text},
+      {"test.secret_key", SettingKind::Number, 0, 9},
+  });
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* problem;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"test.share", "0.25", nullptr},
+      {"test.share", "1", nullptr},
+      {"test.share", "abc", "setting 'test.share' must be a number from 0 to 1, not 'abc'"},
+      {"test.share", "", "setting 'test.share' must be a number"},
+      {"test.share", "0.5x", "setting 'test.share' must be a number"},
+      {"test.share", " 0.5", "setting 'test.share' must be a number"},
+      {"test.share", "nan", "setting 'test.share' must be a number"},
+      {"test.share", "1e999", "setting 'test.share' must be a number"},
+      {"test.share", "1.5", "setting 'test.share' must be a number from 0 to 1, not '1.5'"},
+      {"test.flag", "true", nullptr},
+      {"test.flag", "0", nullptr},
+      {"test.flag", "maybe", "setting 'test.flag' must be 1 or 0"},
+      {"test.mode", "slow", nullptr},
+      {"test.mode", "slo", "setting 'test.mode' must be one of fast, slow, not 'slo'"},
+      {"test.mode", "fast,slow", "setting 'test.mode' must be one of"},
+      {"test.when", "2026-12-22T10:00:00Z", nullptr},
+      {"test.when", "tomorrow", "setting 'test.when' must be an ISO 8601 UTC time"},
+      {"test.name", "anything at all", nullptr},
+      {"test.nosuchkey", "3", "unknown setting 'test.nosuchkey'"},
+      // A wrong id or key is still not echoed in full.
+      {"test.secret_key", "abcdefghijklmnop", "not 'abcd…mnop'"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> problem = engine::Settings::Check(c.key, c.value);
+    if (!c.problem) {
+      EXPECT_FALSE(problem) << c.key << "=" << c.value << ": " << *problem;
+    } else {
+      ASSERT_TRUE(problem) << c.key << "=" << c.value;
+      EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+    }
+  }
+}
+
+TEST(BadInput, AnUnknownChannelSettingOrValueOnTheCommandLineIsExit64NamingIt) {
+  TempDir dir;
+  struct Case {
+    std::string args;
+    int code;
+    const char* expected;  // in stderr; nullptr when the run is fine
+  };
+  const Case cases[] = {
+      {"--from-notification 7", 64, "--from-notification: unknown reminder channel '7'"},
+      {"--from-notification daily", 64, "unknown reminder channel 'daily'"},
+      {"--set nosuchkey=3", 64, "--set: unknown setting 'nosuchkey'"},
+      {"--set ads.fill=abc", 64, "--set: setting 'ads.fill' must be a number from 0 to 1, not 'abc'"},
+      {"--set ads.fill=0.5 --set survey.available=maybe", 64, "setting 'survey.available'"},
+      {"--set cloud.status=gone", 64, "setting 'cloud.status' must be one of available,"},
+      {"--set clock.start=yesterday", 64, "setting 'clock.start' must be an ISO 8601 UTC time"},
+      {"--from-notification 2 --set ads.fill=0.5 --set cloud.status=unavailable_other "
+       "--set survey.available=false --set clock.start=2026-12-22T10:00:00Z "
+       "--set store.link=https://example.org/hoopfall",
+       0, nullptr},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r =
+        RunProgram(dir, "--headless -q --frames 2 --data-dir '" + dir / "data" + "' " + c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << ": " << r.err;
+    if (c.expected) {
+      EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.args << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << c.args;
+    }
+  }
+}
+
+/// Init on the demo content with `settings` as the data folder's settings.json.
+std::string InitWithSettingsFile(const TempDir& dir, const std::string& settings) {
+  engine::Settings::Clear();
+  engine::Log::ClearCaptured();
+  std::ofstream(dir / "settings.json") << settings;
+  app::Options o;
+  o.headless = true;
+  o.quiet = true;
+  o.dataDir = dir.path().string();
+  app::Runtime rt;
+  std::string err;
+  EXPECT_EQ(rt.Init(o, app::MakeDemoContent(), &err), 0) << err;
+  return engine::Log::Captured();
+}
+
+TEST(BadInput, ASettingsFileFromANewerVersionIsWarnedAboutKeyByKeyAndTheDefaultsKept) {
+  TempDir dir;
+  const std::string log = InitWithSettingsFile(dir, R"({
+    "ads.fill": 0.25,
+    "nosuchkey": 3,
+    "ads.load_ms": "abc",
+    "ads.interstitial_seconds": 100,
+    "survey.available": false,
+    "cloud.status": "unavailable_new_kind",
+    "leaderboard.player_name": "Ada"
+  })");
+  const std::string file = dir / "settings.json";
+  for (const std::string& warning :
+       {"settings file " + file + ": unknown setting 'nosuchkey'; ignored",
+        "settings file " + file + ": setting 'ads.load_ms' must be a number from 0 to 60000",
+        "settings file " + file + ": setting 'ads.interstitial_seconds' must be a number",
+        "settings file " + file + ": setting 'cloud.status' must be one of"})
+    EXPECT_NE(log.find("[warning] " + warning), std::string::npos) << warning << "\n" << log;
+  // The bad ones keep their defaults; the good ones around them still apply.
+  for (const char* key : {"nosuchkey", "ads.load_ms", "ads.interstitial_seconds", "cloud.status"})
+    EXPECT_FALSE(engine::Settings::Get(key)) << key;
+  EXPECT_EQ(engine::Settings::Get("ads.fill"), "0.25");
+  EXPECT_EQ(engine::Settings::Get("survey.available"), "false");
+  EXPECT_EQ(engine::Settings::Get("leaderboard.player_name"), "Ada");
+  engine::Settings::Clear();
+}
+
+TEST(BadInput, EverySettingTheReadmeListsIsKnownAndItsDefaultAccepted) {
+  TempDir dir;
+  InitWithSettingsFile(dir, "{}");
+  std::ifstream in(std::string(HOOPFALL_TEST_DIR) + "/../README.md");
+  ASSERT_TRUE(in);
+  const std::regex row(R"(^\| `([a-z_]+\.[a-z_.]+)` \| (`([^`]*)`)?)");
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, row)) continue;
+    ++rows;
+    const std::string key = m[1];
+    EXPECT_TRUE(engine::Settings::Find(key)) << key << " is in the README but unknown";
+    if (m[3].matched) {
+      const auto problem = engine::Settings::Check(key, m[3].str());
+      EXPECT_FALSE(problem) << *problem;
+    }
+  }
+  EXPECT_GE(rows, 30) << "the README's settings table was not found";
+  engine::Settings::Clear();
 }
 
 }  // namespace
