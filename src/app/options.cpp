@@ -1,11 +1,25 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <limits>
 
 namespace app {
 namespace {
 /// The reminder channels the game registers: daily reward, gift, ball gift ending.
 constexpr const char* kReminderChannels[] = {"1", "2", "3"};
+
+/// A whole decimal number from `lo` to `hi`, digits only (no sign, no blanks, no exponent):
+/// the command-line library would wrap "-1" or saturate a number too large without a word.
+bool ParseWhole(const std::string& text, unsigned long long lo, unsigned long long hi,
+                unsigned long long* out) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  unsigned long long v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
 }  // namespace
 
 ParsedOptions ParseOptions(int argc, char** argv) {
@@ -18,10 +32,11 @@ ParsedOptions ParseOptions(int argc, char** argv) {
                "With --script: draw every frame in a hidden window, so the script can take screenshots");
   cli.add_option("--data-dir", o.dataDir, "Folder for the save file (default: the per-user data folder)");
   cli.add_flag("--fresh", o.fresh, "Start from an empty save in the data folder (deletes it)");
-  cli.add_option("--seed", o.seed, "Seed of the gameplay random numbers");
+  std::string seed, frames;
+  cli.add_option("--seed", seed, "Seed of the gameplay random numbers")->type_name("UINT");
   std::vector<std::string> sets;
   cli.add_option("--set", sets, "Override a setting: --set key=value (repeatable)");
-  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+  cli.add_option("--frames", frames, "Stop after N frames")->type_name("INT:POSITIVE");
   cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG file");
   cli.add_option("--script", o.script, "Run a scenario script headless and exit with its result");
   cli.add_option("--dump-state", o.dumpState, "Write the final state as JSON to this file");
@@ -47,6 +62,26 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     out.exitCode = 64;
     out.message = std::string("hoopfall: ") + e.what() + "\nRun 'hoopfall --help' for the options.\n";
     return out;
+  }
+  auto bad = [&out](const std::string& message) {
+    out.exitCode = 64;
+    out.message = "hoopfall: " + message + "\nRun 'hoopfall --help' for the options.\n";
+    return out;
+  };
+  constexpr unsigned long long kMaxSeed = std::numeric_limits<unsigned long long>::max();
+  constexpr auto kMaxFrames = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+  unsigned long long n = 0;
+  if (!seed.empty()) {
+    if (!ParseWhole(seed, 0, kMaxSeed, &n))
+      return bad("--seed must be a whole number from 0 to " + std::to_string(kMaxSeed) +
+                 ", not '" + seed + "'");
+    o.seed = n;
+  }
+  if (!frames.empty()) {
+    if (!ParseWhole(frames, 1, kMaxFrames, &n))
+      return bad("--frames must be a whole number from 1 to " + std::to_string(kMaxFrames) +
+                 ", not '" + frames + "'");
+    o.frames = static_cast<long long>(n);
   }
   for (const std::string& kv : sets) {
     size_t eq = kv.find('=');

@@ -237,14 +237,23 @@ TEST(BadInput, AnUnknownChannelSettingOrValueOnTheCommandLineIsExit64NamingIt) {
       {"--set ads.fill=0.5 --set survey.available=maybe", 64, "setting 'survey.available'"},
       {"--set cloud.status=gone", 64, "setting 'cloud.status' must be one of available,"},
       {"--set clock.start=yesterday", 64, "setting 'clock.start' must be an ISO 8601 UTC time"},
+      // Numbers the command-line library would wrap or saturate without a word.
+      {"--seed -1", 64, "--seed must be a whole number from 0 to 18446744073709551615, not '-1'"},
+      {"--seed 99999999999999999999999", 64, "--seed must be a whole number"},
+      {"--frames 99999999999999999999", 64,
+       "--frames must be a whole number from 1 to 9223372036854775807"},
+      {"--frames 0", 64, "--frames must be a whole number from 1"},
+      {"--seed 18446744073709551615", 0, nullptr},
       {"--from-notification 2 --set ads.fill=0.5 --set cloud.status=unavailable_other "
        "--set survey.available=false --set clock.start=2026-12-22T10:00:00Z "
        "--set store.link=https://example.org/hoopfall",
        0, nullptr},
   };
   for (const Case& c : cases) {
-    const ProgramRun r =
-        RunProgram(dir, "--headless -q --frames 2 --data-dir '" + dir / "data" + "' " + c.args);
+    const bool framesGiven = c.args.find("--frames") != std::string::npos;
+    const ProgramRun r = RunProgram(dir, std::string("--headless -q ") +
+                                             (framesGiven ? "" : "--frames 2 ") + "--data-dir '" +
+                                             dir / "data" + "' " + c.args);
     EXPECT_EQ(r.code, c.code) << c.args << ": " << r.err;
     if (c.expected) {
       EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.args << ": " << r.err;
