@@ -769,8 +769,8 @@ struct ProgramResult {
   std::string err;
 };
 
-/// Runs the program for one frame on a copy of the shipped content with `docs` written out.
-ProgramResult RunOnContent(const AssetDocs& docs) {
+/// Runs the program on `docs` written out as its content: one frame, or `extra` arguments.
+ProgramResult RunOnContent(const AssetDocs& docs, const std::string& extra = "--frames 1") {
   namespace fs = std::filesystem;
   char dir[] = "/tmp/hoopfall-content-XXXXXX";
   if (!mkdtemp(dir)) return {};
@@ -781,9 +781,8 @@ ProgramResult RunOnContent(const AssetDocs& docs) {
   std::ofstream(assets / content::kBallsFile) << docs.balls.dump(2);
   std::ofstream(assets / content::kThemesFile) << docs.themes.dump(2);
   const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
-                          HOOPFALL_BIN + "' --headless -q --data-dir " + dir +
-                          "/data --frames 1 --set assets.dir=" + assets.string() + " 2>" + dir +
-                          "/err.txt";
+                          HOOPFALL_BIN + "' --headless -q --data-dir " + dir + "/data " + extra +
+                          " --set assets.dir=" + assets.string() + " 2>" + dir + "/err.txt";
   ProgramResult r;
   r.status = std::system(cmd.c_str());
   std::ifstream in(std::string(dir) + "/err.txt");
@@ -813,6 +812,77 @@ TEST(Content, TheProgramExitsWithCode2OnBrokenContent) {
     ASSERT_TRUE(WIFEXITED(r.status)) << c.expected << ": " << r.err;
     EXPECT_EQ(WEXITSTATUS(r.status), 2) << r.err;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+  }
+}
+
+// The edges of the ranges are safe: content at a limit either plays (the bot runs the game for
+// fifteen seconds) or is refused by a check that names the field, never aborts in the physics.
+TEST(Content, ContentAtTheEdgeOfEveryRangePlaysOrIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(AssetDocs&)> set;
+  };
+  auto obstacle = [](AssetDocs& d, int sublevel) -> json& {
+    return d.sublevels["sublevels"][sublevel]["obstacles"][0];
+  };
+  const std::vector<Case> cases = {
+      {"the camera at its limits",
+       [](AssetDocs& d) {
+         d.scene["camera"]["orthographicSize"] = 1;
+         d.scene["camera"]["dirUp"] = d.scene["camera"]["dirDown"] = 100;
+         d.scene["camera"]["position"] = {-1000, 1000};
+       }},
+      {"strongest sideways gravity", [](AssetDocs& d) { d.scene["physics"]["gravity"] = {50, -50}; }},
+      {"upward gravity", [](AssetDocs& d) { d.scene["physics"]["gravity"] = {-50, 50}; }},
+      {"no gravity", [](AssetDocs& d) { d.scene["physics"]["gravity"] = {0, 0}; }},
+      {"widest, thinnest, bounciest and stickiest walls",
+       [](AssetDocs& d) {
+         d.scene["walls"]["innerX"] = 50;
+         d.scene["walls"]["thickness"] = 0.01;
+         d.scene["walls"]["height"] = 1000;
+         d.scene["walls"]["bounciness"] = 1;
+         d.scene["walls"]["friction"] = 2;
+       }},
+      {"lightest, tiniest ball with the strongest kick",
+       [](AssetDocs& d) {
+         d.balls["physics"]["mass"] = 0.01;
+         d.balls["physics"]["radius"] = 0.01;
+         d.balls["physics"]["kick"] = {-50, 50};
+       }},
+      {"heaviest, most damped ball from far away",
+       [](AssetDocs& d) {
+         d.balls["physics"]["mass"] = 100;
+         d.balls["physics"]["linearDamping"] = 10;
+         d.balls["physics"]["gravityScale"] = 10;
+         d.balls["start"] = {50, 50};
+       }},
+      {"fastest, thinnest obstacles",
+       [&](AssetDocs& d) {
+         obstacle(d, 0)["speed"] = 1440;
+         obstacle(d, 0)["size"] = {0.01, 0.01};
+         obstacle(d, 3)["speed"] = -1440;
+         obstacle(d, 1)["speed"] = 10;
+       }},
+      {"hair-thin lid and funnel, tiny rims, far effects and scoring zone",
+       [](AssetDocs& d) {
+         d.sublevels["layout"]["lid"]["thickness"] = 0.01;
+         d.sublevels["layout"]["funnel"]["thickness"] = 0.01;
+         d.sublevels["layout"]["ring"]["rimRadius"] = 0.01;
+         d.sublevels["sublevels"][0]["parts"]["Burst"]["at"] = {50, -50};
+         d.sublevels["layout"]["scoreOffset"] = {50, 50};
+         d.sublevels["layout"]["ring"]["zoneOffset"] = {-50, -50};
+         d.sublevels["layout"]["ring"]["zoneSize"] = {50, 50};
+       }},
+  };
+
+  for (const Case& c : cases) {
+    AssetDocs docs = ShippedDocs();
+    c.set(docs);
+    const ProgramResult r = RunOnContent(docs, "--autoplay --frames 900");
+    ASSERT_TRUE(WIFEXITED(r.status)) << c.what << ": " << r.err;
+    const int code = WEXITSTATUS(r.status);
+    EXPECT_TRUE(code == 0 || (code == 2 && r.err.find(".json: ") != std::string::npos))
+        << c.what << ": exit " << code << ": " << r.err;
   }
 }
 
