@@ -212,6 +212,16 @@ TEST(Content, BallPicturesDifferInShapeNotOnlyInColour) {
     }
 }
 
+/// The message the loader refuses the shipped content with once `breakIt` changed it.
+std::string Refusal(const std::function<void(AssetDocs&)>& breakIt, const char* what) {
+  AssetDocs docs = ShippedDocs();
+  breakIt(docs);
+  AssetSet out;
+  std::string error;
+  EXPECT_FALSE(content::ParseAssets(docs, kDir, &out, &error)) << what;
+  return error;
+}
+
 TEST(Content, BrokenFilesAreRefusedNamingTheFileAndField) {
   struct Case {
     const char* what;
@@ -283,11 +293,7 @@ TEST(Content, BrokenFilesAreRefusedNamingTheFileAndField) {
        {"scene.json: camera.orthographicSize: expected a number"}},
   };
   for (const Case& c : cases) {
-    AssetDocs docs = ShippedDocs();
-    c.breakIt(docs);
-    AssetSet out;
-    std::string error;
-    EXPECT_FALSE(content::ParseAssets(docs, kDir, &out, &error)) << c.what;
+    const std::string error = Refusal(c.breakIt, c.what);
     for (const std::string& part : c.expected)
       EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
   }
@@ -371,11 +377,7 @@ TEST(Content, NumbersOutsideTheirRangeAreRefusedNamingTheFileAndField) {
        "sublevels.json: layout.ring.zoneOffset: both numbers must lie between"},
   };
   for (const Case& c : cases) {
-    AssetDocs docs = ShippedDocs();
-    c.breakIt(docs);
-    AssetSet out;
-    std::string error;
-    EXPECT_FALSE(content::ParseAssets(docs, kDir, &out, &error)) << c.what;
+    const std::string error = Refusal(c.breakIt, c.what);
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
   }
 }

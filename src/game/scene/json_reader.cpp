@@ -53,22 +53,29 @@ void ReadContext::Fail(std::string_view path, std::string_view message) {
            std::string(message);
 }
 
-float Field::Number(float fallback) const {
-  if (!value_) return fallback;
+std::optional<double> Field::Checked(bool whole) const {
+  const char* expected = whole ? "expected a whole number" : "expected a number";
   if (!value_->is_number()) {
-    Fail("expected a number");
-    return fallback;
+    Fail(expected);
+    return std::nullopt;
   }
+  // Integers are read through double too: a 64-bit value must not wrap into a small int.
   const double d = value_->get<double>();
-  if (!std::isfinite(d)) {
-    Fail("expected a finite number");
-    return fallback;
+  if (!std::isfinite(d) || (whole && d != std::floor(d))) {
+    Fail(whole ? expected : "expected a finite number");
+    return std::nullopt;
   }
   if (std::fabs(d) > kNumberLimit) {
     Fail(RangeText(-kNumberLimit, kNumberLimit));
-    return fallback;
+    return std::nullopt;
   }
-  return static_cast<float>(d);
+  return d;
+}
+
+float Field::Number(float fallback) const {
+  if (!value_) return fallback;
+  const std::optional<double> d = Checked(false);
+  return d ? static_cast<float>(*d) : fallback;
 }
 
 float Field::RequiredNumber() const {
@@ -81,21 +88,8 @@ float Field::RequiredNumber() const {
 
 int Field::Int(int fallback) const {
   if (!value_) return fallback;
-  if (!value_->is_number()) {
-    Fail("expected a whole number");
-    return fallback;
-  }
-  // Integers read through double too: a 64-bit value must not wrap into a small int.
-  const double d = value_->get<double>();
-  if (!std::isfinite(d) || d != std::floor(d)) {
-    Fail("expected a whole number");
-    return fallback;
-  }
-  if (std::fabs(d) > kNumberLimit) {
-    Fail(RangeText(-kNumberLimit, kNumberLimit));
-    return fallback;
-  }
-  return static_cast<int>(d);
+  const std::optional<double> d = Checked(true);
+  return d ? static_cast<int>(*d) : fallback;
 }
 
 int Field::RequiredInt() const {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -82,6 +83,9 @@ class Field {
 
  private:
   void Missing() const { Fail("missing"); }
+  /// The present value as a number within +-kNumberLimit (`whole`: without a fraction), or
+  /// nullopt after a failure.
+  std::optional<double> Checked(bool whole) const;
   const nlohmann::json* value_;
   std::string path_;
   ReadContext* ctx_;
