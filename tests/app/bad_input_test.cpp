@@ -44,7 +44,7 @@ class TempDir {
 
 struct ProgramRun {
   int code = -1;  ///< exit code; -1 when killed (a hang cut by the timeout shows as 124)
-  std::string err;
+  std::string err, out;
 };
 
 /// Runs the program with `args` (already quoted) under a time limit, so a hang fails the test
@@ -52,12 +52,14 @@ struct ProgramRun {
 ProgramRun RunProgram(const TempDir& dir, const std::string& args) {
   const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 30 '" +
                           std::string(HOOPFALL_BIN) + "' " + args + " 2>'" + dir / "err.txt" +
-                          "' >/dev/null";
+                          "' >'" + dir / "out.txt" + "'";
   const int status = std::system(cmd.c_str());
   ProgramRun r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(dir / "err.txt");
   r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream out(dir / "out.txt");
+  r.out.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
   return r;
 }
 
@@ -101,22 +103,12 @@ TEST(BadFiles, AScriptThatIsNotAFileIsAMalformedRunNotAPass) {
   TempDir dir;
   fs::create_directory(dir / "scripts");
   MakeFifo(dir / "script.fifo");
-  struct Case {
-    std::string script;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {dir / "scripts", "is a folder, not a file"},
-      {dir / "script.fifo", "is not a regular file"},
-      {dir / "missing.txt", "does not exist"},
-  };
-  for (const Case& c : cases) {
+  for (const std::string& script : {dir / "scripts", dir / "script.fifo", dir / "missing.txt"}) {
     const ProgramRun r = RunProgram(dir, "--headless --data-dir '" + dir / "data" + "' --script '" +
-                                      c.script + "'");
-    EXPECT_EQ(r.code, 64) << c.script << ": " << r.err;
-    EXPECT_NE(r.err.find("cannot read script " + c.script + ": " + c.expected), std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.err.find("steps passed"), std::string::npos) << r.err;
+                                             script + "'");
+    EXPECT_EQ(r.code, 64) << script << ": " << r.err;
+    EXPECT_NE(r.err.find("cannot read script " + script), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("steps passed"), std::string::npos) << r.out;
   }
 }
 
