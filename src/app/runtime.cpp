@@ -179,7 +179,8 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   }
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
   platform::services::ServiceOverlays::Build(
-      *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr});
+      *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr,
+                options.headless});
   // Vibrations rumble where the machine can and shake the screen where it cannot.
   ConnectDeviceFeedback(*platform_);
   scene_->Begin();
