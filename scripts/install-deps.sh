@@ -11,6 +11,7 @@ packages=(
   libpng-dev
   libcpp-httplib-dev libhiredis-dev redis-server
   xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
 
 #include "engine/app_control.h"
@@ -16,12 +15,14 @@
 #include "engine/random.h"
 #include "engine/render_builder.h"
 #include "engine/settings.h"
+#include "engine/text_file.h"
 #include "engine/text_mesh.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/screens/device_feedback.h"
 #include "platform/null/null_platform.h"
 #include "platform/services/service_overlays.h"
+#include "platform/services/service_settings.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/sqlite_pref_store.h"
@@ -35,6 +36,18 @@ namespace {
 constexpr const char* kUnsavedProgressNotice =
     "Progress will not be kept: the save folder cannot be written";
 constexpr double kUnsavedProgressSeconds = 8.0;
+
+/// A settings file is a short list of names and values.
+constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
+
+/// Every setting the program reads, so that a mistyped one is reported.
+void DeclareSettings() {
+  engine::Settings::Declare({
+      {"assets.dir", engine::SettingKind::Text},
+      {"clock.start", engine::SettingKind::Time},
+  });
+  platform::services::DeclareServiceSettings();
+}
 }  // namespace
 
 Runtime::Runtime() = default;
@@ -54,24 +67,38 @@ Runtime::~Runtime() {
 }
 
 void Runtime::LoadSettingsFile(const std::string& dir) {
-  fs::path file = fs::path(dir) / "settings.json";
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return;
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const std::string file = (fs::path(dir) / "settings.json").string();
+  std::string text;
+  const engine::FileRead read = engine::ReadRegularFile(file, &text, kMaxSettingsFileBytes);
+  if (read.problem == engine::FileProblem::Missing) return;
+  if (!read.ok()) {
+    engine::Log::Error("settings file " + file + " " + read.error + "; the defaults are used");
+    return;
+  }
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    engine::Log::Error("settings file " + file.string() +
+    engine::Log::Error("settings file " + file +
                        " is not a JSON object of names and values; ignored");
     return;
   }
   for (auto& [key, value] : j.items()) {
-    if (value.is_string())
-      engine::Settings::Set(key, value.get<std::string>());
-    else if (value.is_number() || value.is_boolean())
-      engine::Settings::Set(key, value.dump());
-    else
-      engine::Log::Warning("settings file " + file.string() + ": '" + key +
+    std::string text;
+    if (value.is_string()) {
+      text = value.get<std::string>();
+    } else if (value.is_number() || value.is_boolean()) {
+      text = value.dump();
+    } else {
+      engine::Log::Warning("settings file " + file + ": '" + key +
                            "' must be a text, number or true/false; ignored");
+      continue;
+    }
+    // The file may come from a newer version of the game: what this one does not know is
+    // reported and left out, and the default stays.
+    if (auto problem = engine::Settings::Check(key, text)) {
+      engine::Log::Warning("settings file " + file + ": " + *problem + "; ignored");
+      continue;
+    }
+    engine::Settings::Set(key, text);
   }
 }
 
@@ -79,6 +106,14 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
                   std::string* error) {
   options_ = options;
   content_ = std::move(content);
+  // A mistyped --set is refused before anything is opened.
+  DeclareSettings();
+  for (auto& [k, v] : options.sets) {
+    if (auto problem = engine::Settings::Check(k, v)) {
+      *error = "--set: " + *problem;
+      return 64;
+    }
+  }
   if (options.quiet) engine::Log::SetEchoLevel(engine::LogLevel::Error);
   if (options.verbose) engine::Log::SetEchoLevel(engine::LogLevel::Info);
   engine::Random::Seed(options.seed.value_or(
@@ -284,14 +319,13 @@ int Runtime::Finish() {
 }
 
 int Runtime::RunScript(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "hoopfall: cannot read script %s\n", file.c_str());
+  std::string text;
+  if (const engine::FileRead read = engine::ReadRegularFile(file, &text); !read.ok()) {
+    std::fprintf(stderr, "hoopfall: cannot read script %s: %s\n", file.c_str(),
+                 read.error.c_str());
     return 64;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  ParseResult parsed = ParseScenario(buf.str(), file);
+  ParseResult parsed = ParseScenario(text, file);
   if (!parsed.ok()) {
     std::fprintf(stderr, "hoopfall: %s\n", parsed.error.c_str());
     return 64;
