@@ -408,23 +408,22 @@ void FakeLeaderboardService::ShowLeaderboard(const std::string& name, Leaderboar
 }
 
 void FakeLeaderboardService::ReportScore(int64_t value, const std::string& name,
-                                         std::function<void(bool)> onResult) {
+                                         ScoreReported onResult) {
   Record("ReportScore(" + std::to_string(value) + "," + name + ")");
   std::lock_guard lock(mutex_);
   reports_.push_back({{value, name}, std::move(onResult)});
 }
 
-void FakeLeaderboardService::LoadLocalUserScore(
-    const std::string& name,
-    std::function<void(const std::string&, std::optional<int64_t>)> onLoaded) {
+void FakeLeaderboardService::LoadLocalUserScore(const std::string& name,
+                                                LocalScoreLoaded onLoaded) {
   Record("LoadLocalUserScore(" + name + ")");
   std::lock_guard lock(mutex_);
   localLoads_.emplace_back(name, std::move(onLoaded));
 }
 
-void FakeLeaderboardService::LoadScores(
-    const std::string& name, int firstRank, int count, LeaderboardTimeScope, LeaderboardUserScope,
-    std::function<void(const std::string&, const std::vector<LeaderboardScore>&)> onLoaded) {
+void FakeLeaderboardService::LoadScores(const std::string& name, int firstRank, int count,
+                                        LeaderboardTimeScope, LeaderboardUserScope,
+                                        ScoresLoaded onLoaded) {
   Record("LoadScores(" + name + "," + std::to_string(firstRank) + "," + std::to_string(count) +
          ")");
   std::lock_guard lock(mutex_);
@@ -449,7 +448,7 @@ std::vector<FakeLeaderboardService::Report> FakeLeaderboardService::reports() co
 }
 
 void FakeLeaderboardService::CompleteReport(size_t index, bool success) {
-  std::function<void(bool)> cb;
+  ScoreReported cb;
   {
     std::lock_guard lock(mutex_);
     if (index >= reports_.size()) return;
@@ -464,7 +463,7 @@ size_t FakeLeaderboardService::localLoads() const {
 }
 
 void FakeLeaderboardService::CompleteLocalLoad(size_t index, std::optional<int64_t> score) {
-  std::pair<std::string, std::function<void(const std::string&, std::optional<int64_t>)>> load;
+  std::pair<std::string, LocalScoreLoaded> load;
   {
     std::lock_guard lock(mutex_);
     if (index >= localLoads_.size()) return;
@@ -480,9 +479,7 @@ size_t FakeLeaderboardService::scoreLoads() const {
 
 void FakeLeaderboardService::CompleteScoreLoad(size_t index,
                                                const std::vector<LeaderboardScore>& scores) {
-  std::pair<std::string,
-            std::function<void(const std::string&, const std::vector<LeaderboardScore>&)>>
-      load;
+  std::pair<std::string, ScoresLoaded> load;
   {
     std::lock_guard lock(mutex_);
     if (index >= scoreLoads_.size()) return;

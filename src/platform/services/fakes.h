@@ -232,16 +232,10 @@ class FakeLeaderboardService final : public LeaderboardService, public CallLog {
   void ShowLeaderboards() override;
   void ShowLeaderboard(const std::string& name) override;
   void ShowLeaderboard(const std::string& name, LeaderboardTimeScope scope) override;
-  void ReportScore(int64_t value, const std::string& name,
-                   std::function<void(bool success)> onResult) override;
-  void LoadLocalUserScore(
-      const std::string& name,
-      std::function<void(const std::string& name, std::optional<int64_t> score)> onLoaded) override;
-  void LoadScores(
-      const std::string& name, int firstRank, int count, LeaderboardTimeScope timeScope,
-      LeaderboardUserScope userScope,
-      std::function<void(const std::string& name, const std::vector<LeaderboardScore>& scores)>
-          onLoaded) override;
+  void ReportScore(int64_t value, const std::string& name, ScoreReported onResult) override;
+  void LoadLocalUserScore(const std::string& name, LocalScoreLoaded onLoaded) override;
+  void LoadScores(const std::string& name, int firstRank, int count, LeaderboardTimeScope timeScope,
+                  LeaderboardUserScope userScope, ScoresLoaded onLoaded) override;
 
   std::atomic<bool> runtimeInitialized{false};
   /// What IsInitialized answers (a fired sign-in does not change it; set it too).
@@ -266,13 +260,9 @@ class FakeLeaderboardService final : public LeaderboardService, public CallLog {
  private:
   mutable std::mutex mutex_;
   HandlerList<> succeeded_, failed_;
-  std::vector<std::pair<Report, std::function<void(bool)>>> reports_;
-  std::vector<
-      std::pair<std::string, std::function<void(const std::string&, std::optional<int64_t>)>>>
-      localLoads_;
-  std::vector<std::pair<
-      std::string, std::function<void(const std::string&, const std::vector<LeaderboardScore>&)>>>
-      scoreLoads_;
+  std::vector<std::pair<Report, ScoreReported>> reports_;
+  std::vector<std::pair<std::string, LocalScoreLoaded>> localLoads_;
+  std::vector<std::pair<std::string, ScoresLoaded>> scoreLoads_;
 };
 
 // ---- in-app update ------------------------------------------------------------------------

@@ -31,6 +31,13 @@ struct LeaderboardScore {
   bool isLocalPlayer = false;
 };
 
+/// What the results of a report, a score load and a page load are handed (on the service's
+/// thread, see above).
+using ScoreReported = std::function<void(bool success)>;
+using LocalScoreLoaded = std::function<void(const std::string& name, std::optional<int64_t> score)>;
+using ScoresLoaded =
+    std::function<void(const std::string& name, const std::vector<LeaderboardScore>& scores)>;
+
 class LeaderboardService {
  public:
   virtual ~LeaderboardService() = default;
@@ -53,21 +60,16 @@ class LeaderboardService {
   virtual void ShowLeaderboard(const std::string& name, LeaderboardTimeScope scope) = 0;
 
   /// Reports a score; `onResult(success)`. A board keeps each player's best.
-  virtual void ReportScore(int64_t value, const std::string& name,
-                           std::function<void(bool success)> onResult) = 0;
+  virtual void ReportScore(int64_t value, const std::string& name, ScoreReported onResult) = 0;
   /// The signed-in player's score on the board: none when never reported (or on failure).
-  virtual void LoadLocalUserScore(
-      const std::string& name,
-      std::function<void(const std::string& name, std::optional<int64_t> score)> onLoaded) = 0;
+  virtual void LoadLocalUserScore(const std::string& name, LocalScoreLoaded onLoaded) = 0;
   /// The run a new best is about to be reported from: `rings` passed in `seconds`. A board
   /// that checks scores against their runs uses it; others ignore it.
   virtual void NoteRun(int64_t /*score*/, int /*rings*/, int /*seconds*/) {}
   /// `count` scores from rank `firstRank` (1-based) on.
-  virtual void LoadScores(
-      const std::string& name, int firstRank, int count, LeaderboardTimeScope timeScope,
-      LeaderboardUserScope userScope,
-      std::function<void(const std::string& name, const std::vector<LeaderboardScore>& scores)>
-          onLoaded) = 0;
+  virtual void LoadScores(const std::string& name, int firstRank, int count,
+                          LeaderboardTimeScope timeScope, LeaderboardUserScope userScope,
+                          ScoresLoaded onLoaded) = 0;
 };
 
 }  // namespace platform::services

@@ -177,7 +177,7 @@ bool LeaderboardStandin::CanServe(const std::string& name, const char* what) {
 }
 
 void LeaderboardStandin::ReportScore(int64_t value, const std::string& name,
-                                     std::function<void(bool success)> onResult) {
+                                     ScoreReported onResult) {
   const bool ok = CanServe(name, "report");
   if (online_ && ok) {
     online_->Report(value, [cb = std::move(onResult)](bool success) {
@@ -201,9 +201,7 @@ void LeaderboardStandin::ReportScore(int64_t value, const std::string& name,
   });
 }
 
-void LeaderboardStandin::LoadLocalUserScore(
-    const std::string& name,
-    std::function<void(const std::string& name, std::optional<int64_t> score)> onLoaded) {
+void LeaderboardStandin::LoadLocalUserScore(const std::string& name, LocalScoreLoaded onLoaded) {
   if (online_ && CanServe(name, "score load")) {
     online_->LoadMine([name, cb = std::move(onLoaded)](bool, std::optional<BoardEntry> mine) {
       if (cb) cb(name, mine ? std::optional<int64_t>(mine->score) : std::nullopt);
@@ -216,10 +214,9 @@ void LeaderboardStandin::LoadLocalUserScore(
   });
 }
 
-void LeaderboardStandin::LoadScores(
-    const std::string& name, int firstRank, int count, LeaderboardTimeScope, LeaderboardUserScope,
-    std::function<void(const std::string& name, const std::vector<LeaderboardScore>& scores)>
-        onLoaded) {
+void LeaderboardStandin::LoadScores(const std::string& name, int firstRank, int count,
+                                    LeaderboardTimeScope, LeaderboardUserScope,
+                                    ScoresLoaded onLoaded) {
   std::vector<LeaderboardScore> page;
   if (online_ && CanServe(name, "score list") && count > 0) {
     const int from = std::max(1, firstRank);

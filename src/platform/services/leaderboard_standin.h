@@ -65,16 +65,10 @@ class LeaderboardStandin final : public ServiceStandin, public LeaderboardServic
   void ShowLeaderboards() override;
   void ShowLeaderboard(const std::string& name) override;
   void ShowLeaderboard(const std::string& name, LeaderboardTimeScope scope) override;
-  void ReportScore(int64_t value, const std::string& name,
-                   std::function<void(bool success)> onResult) override;
-  void LoadLocalUserScore(
-      const std::string& name,
-      std::function<void(const std::string& name, std::optional<int64_t> score)> onLoaded) override;
-  void LoadScores(
-      const std::string& name, int firstRank, int count, LeaderboardTimeScope timeScope,
-      LeaderboardUserScope userScope,
-      std::function<void(const std::string& name, const std::vector<LeaderboardScore>& scores)>
-          onLoaded) override;
+  void ReportScore(int64_t value, const std::string& name, ScoreReported onResult) override;
+  void LoadLocalUserScore(const std::string& name, LocalScoreLoaded onLoaded) override;
+  void LoadScores(const std::string& name, int firstRank, int count, LeaderboardTimeScope timeScope,
+                  LeaderboardUserScope userScope, ScoresLoaded onLoaded) override;
   void NoteRun(int64_t score, int rings, int seconds) override;
 
   // The panel and the table.
