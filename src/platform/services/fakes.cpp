@@ -42,6 +42,29 @@ const char* PositionName(VideoBannerPosition p) {
 const char* Yes(bool b) {
   return b ? "true" : "false";
 }
+
+// A fake calls what it holds outside its lock, since a handler may call the fake again; these
+// copy it out under the lock first.
+template <class T>
+T CopyUnderLock(std::mutex& mutex, const T& value) {
+  std::lock_guard lock(mutex);
+  return value;
+}
+/// Keeps `item` at the end of `list` under the lock and hands it back.
+template <class T>
+std::shared_ptr<T> KeepUnderLock(std::mutex& mutex, std::vector<std::shared_ptr<T>>& list,
+                                 std::shared_ptr<T> item) {
+  std::lock_guard lock(mutex);
+  list.push_back(item);
+  return item;
+}
+/// Entry `index` of `list` (in call order), or none when there is no such entry yet.
+template <class T>
+std::optional<T> EntryUnderLock(std::mutex& mutex, const std::vector<T>& list, size_t index) {
+  std::lock_guard lock(mutex);
+  if (index >= list.size()) return std::nullopt;
+  return list[index];
+}
 }  // namespace
 
 // ---- primary ads --------------------------------------------------------------------------
@@ -88,28 +111,23 @@ std::shared_ptr<BannerAd> FakePrimaryAdSdk::CreateBanner(const std::string& adUn
                                                          BannerSize size, BannerPosition position,
                                                          AdListeners listeners) {
   Record("CreateBanner(" + adUnitId + "," + PositionName(position) + ")");
-  auto ad = std::make_shared<FakeBannerAd>(adUnitId, size, position, std::move(listeners));
-  std::lock_guard lock(mutex_);
-  banners_.push_back(ad);
-  return ad;
+  return KeepUnderLock(
+      mutex_, banners_,
+      std::make_shared<FakeBannerAd>(adUnitId, size, position, std::move(listeners)));
 }
 
 std::shared_ptr<InterstitialAd> FakePrimaryAdSdk::CreateInterstitial(const std::string& adUnitId,
                                                                      AdListeners listeners) {
   Record("CreateInterstitial(" + adUnitId + ")");
-  auto ad = std::make_shared<FakeInterstitialAd>(adUnitId, std::move(listeners));
-  std::lock_guard lock(mutex_);
-  interstitials_.push_back(ad);
-  return ad;
+  return KeepUnderLock(mutex_, interstitials_,
+                       std::make_shared<FakeInterstitialAd>(adUnitId, std::move(listeners)));
 }
 
 std::shared_ptr<RewardedAd> FakePrimaryAdSdk::CreateRewarded(const std::string& adUnitId,
                                                              AdListeners listeners) {
   Record("CreateRewarded(" + adUnitId + ")");
-  auto ad = std::make_shared<FakeRewardedAd>(adUnitId, std::move(listeners));
-  std::lock_guard lock(mutex_);
-  rewardeds_.push_back(ad);
-  return ad;
+  return KeepUnderLock(mutex_, rewardeds_,
+                       std::make_shared<FakeRewardedAd>(adUnitId, std::move(listeners)));
 }
 
 void FakePrimaryAdSdk::ExecuteInUpdate(std::function<void()> task) {
@@ -119,12 +137,7 @@ void FakePrimaryAdSdk::ExecuteInUpdate(std::function<void()> task) {
 }
 
 void FakePrimaryAdSdk::FireInitComplete(AdInitStatus status) {
-  std::vector<std::function<void(const AdInitStatus&)>> callbacks;
-  {
-    std::lock_guard lock(mutex_);
-    callbacks = init_;
-  }
-  for (auto& cb : callbacks)
+  for (auto& cb : CopyUnderLock(mutex_, init_))
     if (cb) cb(status);
 }
 
@@ -228,48 +241,23 @@ VideoAdShowListener* FakeVideoAdSdk::ShowListener(const std::string& placementId
 }
 
 void FakeVideoAdSdk::FireInitComplete() {
-  VideoAdInitListener* l;
-  {
-    std::lock_guard lock(mutex_);
-    l = init_;
-  }
-  if (l) l->OnInitializationComplete();
+  if (auto* l = CopyUnderLock(mutex_, init_)) l->OnInitializationComplete();
 }
 
 void FakeVideoAdSdk::FireInitFailed(VideoAdInitError error, const std::string& message) {
-  VideoAdInitListener* l;
-  {
-    std::lock_guard lock(mutex_);
-    l = init_;
-  }
-  if (l) l->OnInitializationFailed(error, message);
+  if (auto* l = CopyUnderLock(mutex_, init_)) l->OnInitializationFailed(error, message);
 }
 
 void FakeVideoAdSdk::FireBannerLoaded() {
-  std::function<void()> cb;
-  {
-    std::lock_guard lock(mutex_);
-    cb = bannerLoad_.loadCallback;
-  }
-  if (cb) cb();
+  if (auto cb = CopyUnderLock(mutex_, bannerLoad_.loadCallback)) cb();
 }
 
 void FakeVideoAdSdk::FireBannerError(const std::string& message) {
-  std::function<void(const std::string&)> cb;
-  {
-    std::lock_guard lock(mutex_);
-    cb = bannerLoad_.errorCallback;
-  }
-  if (cb) cb(message);
+  if (auto cb = CopyUnderLock(mutex_, bannerLoad_.errorCallback)) cb(message);
 }
 
 void FakeVideoAdSdk::FireBannerShown() {
-  std::function<void()> cb;
-  {
-    std::lock_guard lock(mutex_);
-    cb = bannerShow_.showCallback;
-  }
-  if (cb) cb();
+  if (auto cb = CopyUnderLock(mutex_, bannerShow_.showCallback)) cb();
 }
 
 void FakeVideoAdSdk::FireLoaded(const std::string& placementId) {
@@ -448,13 +436,7 @@ std::vector<FakeLeaderboardService::Report> FakeLeaderboardService::reports() co
 }
 
 void FakeLeaderboardService::CompleteReport(size_t index, bool success) {
-  ScoreReported cb;
-  {
-    std::lock_guard lock(mutex_);
-    if (index >= reports_.size()) return;
-    cb = reports_[index].second;
-  }
-  if (cb) cb(success);
+  if (auto r = EntryUnderLock(mutex_, reports_, index); r && r->second) r->second(success);
 }
 
 size_t FakeLeaderboardService::localLoads() const {
@@ -463,13 +445,8 @@ size_t FakeLeaderboardService::localLoads() const {
 }
 
 void FakeLeaderboardService::CompleteLocalLoad(size_t index, std::optional<int64_t> score) {
-  std::pair<std::string, LocalScoreLoaded> load;
-  {
-    std::lock_guard lock(mutex_);
-    if (index >= localLoads_.size()) return;
-    load = localLoads_[index];
-  }
-  if (load.second) load.second(load.first, score);
+  if (auto load = EntryUnderLock(mutex_, localLoads_, index); load && load->second)
+    load->second(load->first, score);
 }
 
 size_t FakeLeaderboardService::scoreLoads() const {
@@ -479,13 +456,8 @@ size_t FakeLeaderboardService::scoreLoads() const {
 
 void FakeLeaderboardService::CompleteScoreLoad(size_t index,
                                                const std::vector<LeaderboardScore>& scores) {
-  std::pair<std::string, ScoresLoaded> load;
-  {
-    std::lock_guard lock(mutex_);
-    if (index >= scoreLoads_.size()) return;
-    load = scoreLoads_[index];
-  }
-  if (load.second) load.second(load.first, scores);
+  if (auto load = EntryUnderLock(mutex_, scoreLoads_, index); load && load->second)
+    load->second(load->first, scores);
 }
 
 // ---- in-app update ------------------------------------------------------------------------
@@ -501,9 +473,7 @@ std::shared_ptr<AppUpdateInfoOperation> FakeUpdateService::RequestUpdateInfo() {
   Record("RequestUpdateInfo");
   auto op = std::make_shared<AppUpdateInfoOperation>();
   RunNow(op);
-  std::lock_guard lock(mutex_);
-  info_.push_back(op);
-  return op;
+  return KeepUnderLock(mutex_, info_, std::move(op));
 }
 
 std::shared_ptr<AppUpdateFlowOperation> FakeUpdateService::StartUpdate(
@@ -524,22 +494,16 @@ size_t FakeUpdateService::infoRequests() const {
 }
 
 void FakeUpdateService::CompleteInfo(size_t index, const AppUpdateInfo& info) {
-  std::shared_ptr<AppUpdateInfoOperation> op;
-  {
-    std::lock_guard lock(mutex_);
-    if (index >= info_.size()) return;
-    op = info_[index];
-  }
+  const auto entry = EntryUnderLock(mutex_, info_, index);
+  if (!entry) return;
+  const auto& op = *entry;
   for (auto& h : op->Finish(info, UpdateErrorCode::NoError)) h(*op);
 }
 
 void FakeUpdateService::FailInfo(size_t index, UpdateErrorCode error) {
-  std::shared_ptr<AppUpdateInfoOperation> op;
-  {
-    std::lock_guard lock(mutex_);
-    if (index >= info_.size()) return;
-    op = info_[index];
-  }
+  const auto entry = EntryUnderLock(mutex_, info_, index);
+  if (!entry) return;
+  const auto& op = *entry;
   for (auto& h : op->Finish(AppUpdateInfo{}, error)) h(*op);
 }
 
@@ -551,12 +515,9 @@ std::vector<FakeUpdateService::Flow> FakeUpdateService::flows() const {
 }
 
 void FakeUpdateService::CompleteFlow(size_t index, UpdateFlowStatus status, UpdateErrorCode error) {
-  std::shared_ptr<AppUpdateFlowOperation> op;
-  {
-    std::lock_guard lock(mutex_);
-    if (index >= flows_.size()) return;
-    op = flows_[index].second;
-  }
+  const auto entry = EntryUnderLock(mutex_, flows_, index);
+  if (!entry) return;
+  const auto& op = entry->second;
   for (auto& h : op->Finish(status, error)) h(*op);
 }
 
@@ -564,10 +525,8 @@ void FakeUpdateService::CompleteFlow(size_t index, UpdateFlowStatus status, Upda
 
 std::shared_ptr<DependencyTask> FakeCloudSdk::CheckAndFixDependenciesAsync() {
   Record("CheckAndFixDependenciesAsync");
-  auto task = std::make_shared<DependencyTask>([](std::function<void()> fn) { fn(); });
-  std::lock_guard lock(mutex_);
-  tasks_.push_back(task);
-  return task;
+  return KeepUnderLock(mutex_, tasks_,
+                       std::make_shared<DependencyTask>([](std::function<void()> fn) { fn(); }));
 }
 
 const CloudApp* FakeCloudSdk::DefaultInstance() {
@@ -581,13 +540,7 @@ size_t FakeCloudSdk::checks() const {
 }
 
 void FakeCloudSdk::CompleteCheck(size_t index, DependencyStatus status) {
-  std::shared_ptr<DependencyTask> task;
-  {
-    std::lock_guard lock(mutex_);
-    if (index >= tasks_.size()) return;
-    task = tasks_[index];
-  }
-  DependencyTask::Complete(task, status);
+  if (auto task = EntryUnderLock(mutex_, tasks_, index)) DependencyTask::Complete(*task, status);
 }
 
 // ---- notifications ------------------------------------------------------------------------
@@ -682,13 +635,8 @@ std::vector<std::string> FakeShareService::openedUrls() const {
 }
 
 void FakeShareService::FireShareDone(size_t index, bool shared) {
-  std::function<void(bool)> cb;
-  {
-    std::lock_guard lock(mutex_);
-    if (index >= shares_.size()) return;
-    cb = shares_[index].second;
-  }
-  if (cb) cb(shared);
+  if (auto share = EntryUnderLock(mutex_, shares_, index); share && share->second)
+    share->second(shared);
 }
 
 }  // namespace platform::services
