@@ -70,19 +70,14 @@ std::vector<GameObject*> BuildBackgrounds(engine::Scene& scene, const Art& art) 
   std::vector<GameObject*> themes;
   for (size_t i = 0; i < art.backgrounds.size(); ++i) {
     GameObject& g = scene.CreateObject("Theme" + std::to_string(i), &root);
-    auto& sr = g.AddComponent<engine::SpriteRenderer>();
-    sr.sprite = art.backgrounds[i];
-    sr.size = {kBackgroundWidth, kBackgroundHeight};
-    sr.sortingOrder = order::kBackground;
+    WorldPicture(g, art.backgrounds[i], {kBackgroundWidth, kBackgroundHeight}, order::kBackground);
     // The screen controller shows exactly one when the scene starts.
     g.SetActive(false);
     themes.push_back(&g);
   }
   GameObject& vignette = scene.CreateObject("Vignette", &root);
-  auto& sr = vignette.AddComponent<engine::SpriteRenderer>();
-  sr.sprite = art.vignette;
-  sr.size = {kBackgroundWidth, kBackgroundHeight};
-  sr.sortingOrder = order::kBackground + 1;
+  WorldPicture(vignette, art.vignette, {kBackgroundWidth, kBackgroundHeight},
+               order::kBackground + 1);
   return themes;
 }
 
@@ -97,10 +92,7 @@ std::vector<GameObject*> BuildWalls(engine::Scene& scene, const AssetSet& a, con
     box.SetSize({w.thickness, w.height});
     box.SetFriction(w.friction);
     box.SetBounciness(w.bounciness);
-    auto& sr = g.AddComponent<engine::SpriteRenderer>();
-    sr.sprite = art.walls[side];
-    sr.size = {w.thickness, kWallPictureHeight};
-    sr.sortingOrder = order::kWalls;
+    WorldPicture(g, art.walls[side], {w.thickness, kWallPictureHeight}, order::kWalls);
     auto& strip = g.AddComponent<WallStrip>();
     strip.period = kWallPeriod;
     strip.x = x;
@@ -146,18 +138,12 @@ std::vector<GameObject*> BuildBalls(engine::Scene& scene, const AssetSet& a, con
     circle.SetRadius(ph.radius);
     circle.SetFriction(ph.friction);
     circle.SetBounciness(ph.bounciness);
-    auto& sr = g.AddComponent<engine::SpriteRenderer>();
-    sr.sprite = art.balls[i];
-    sr.size = {2 * ph.radius, 2 * ph.radius};
-    sr.sortingOrder = order::kBall;
+    WorldPicture(g, art.balls[i], {2 * ph.radius, 2 * ph.radius}, order::kBall);
     auto& player = g.AddComponent<Player>();
     player.forceValueX = ph.kick.x;
     player.forceValueY = ph.kick.y;
-    GameObject& blast = scene.CreateObject(std::string(U::BLAST_PARTICLE), &g);
-    auto& fx = blast.AddComponent<engine::ParticleEffect>();
-    fx.burst = BallBlast(b.look, art.shard);
-    fx.sortingOrder = order::kParticles;
-    blast.SetActive(false);
+    BurstChild(scene, g, std::string(U::BLAST_PARTICLE), {0, 0}, BallBlast(b.look, art.shard))
+        .SetActive(false);
     g.SetActive(false);
     balls.push_back(&g);
   }
@@ -254,10 +240,7 @@ bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
     GameObject& top = scene.CreateObject("ColumnTop");
     top.transform().SetPosition({0, a.scene.managerPosition.y + l.spacing + l.lidY, 0});
     top.AddComponent<engine::BoxCollider2D>().SetSize({span, l.lidThickness});
-    auto& sr = top.AddComponent<engine::SpriteRenderer>();
-    sr.sprite = pics.lid;
-    sr.size = {span, l.lidThickness};
-    sr.sortingOrder = order::kLid;
+    WorldPicture(top, pics.lid, {span, l.lidThickness}, order::kLid);
   }
 
   if (std::string problem = CheckSceneContract(scene); !problem.empty()) {

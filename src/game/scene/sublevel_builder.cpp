@@ -32,16 +32,6 @@ Quat TurnZ(float degrees) {
   return Quat::AxisAngle({0, 0, 1}, degrees);
 }
 
-engine::SpriteRenderer& Picture(GameObject& g, engine::SpriteHandle sprite, Vec2 size, int order,
-                                Color color = {1, 1, 1, 1}) {
-  auto& sr = g.AddComponent<engine::SpriteRenderer>();
-  sr.sprite = sprite;
-  sr.size = size;
-  sr.sortingOrder = order;
-  sr.color = color;
-  return sr;
-}
-
 /// Size of a sprite in world units when drawn at kPixelsPerUnit.
 Vec2 UnitsOf(engine::SpriteHandle sprite) {
   const engine::Texture* t = engine::Textures::Get(sprite);
@@ -73,7 +63,7 @@ void Plank(engine::Scene& scene, GameObject& parent, const char* name, Vec2 from
   auto& box = g.AddComponent<engine::BoxCollider2D>();
   box.SetSize({len, t});
   box.SetFriction(0.3f);
-  Picture(g, art.Funnel(len), {len, t}, order::kFunnel);
+  WorldPicture(g, art.Funnel(len), {len, t}, order::kFunnel);
 }
 
 engine::ParticleBurst RingBurst(const Palette& pal, engine::SpriteHandle star) {
@@ -135,6 +125,26 @@ void AddMotion(GameObject& g, const ObstacleData& o) {
 
 }  // namespace
 
+engine::SpriteRenderer& WorldPicture(GameObject& g, engine::SpriteHandle sprite, Vec2 size,
+                                     int order, Color color) {
+  auto& sr = g.AddComponent<engine::SpriteRenderer>();
+  sr.sprite = sprite;
+  sr.size = size;
+  sr.sortingOrder = order;
+  sr.color = color;
+  return sr;
+}
+
+GameObject& BurstChild(engine::Scene& scene, GameObject& parent, std::string name, Vec2 at,
+                       const engine::ParticleBurst& burst) {
+  GameObject& g = scene.CreateObject(std::move(name), &parent);
+  g.transform().SetLocalPosition({at.x, at.y, 0});
+  auto& fx = g.AddComponent<engine::ParticleEffect>();
+  fx.burst = burst;
+  fx.sortingOrder = order::kParticles;
+  return g;
+}
+
 GameObject& BuildObstacle(engine::Scene& scene, GameObject* parent, const ObstacleData& o,
                           ArtFactory& art) {
   GameObject& g = scene.CreateObject(o.name, parent);
@@ -176,7 +186,7 @@ GameObject& BuildObstacle(engine::Scene& scene, GameObject* parent, const Obstac
     if (o.shape == ShapeKind::Bar) size = {L, t};
     if (o.shape == ShapeKind::Cross) size = {L, L};
     if (o.shape == ShapeKind::Circle || o.shape == ShapeKind::Saw) size = {2 * L, 2 * L};
-    Picture(g, sprite, size, order::kObstacle);
+    WorldPicture(g, sprite, size, order::kObstacle);
   }
   AddMotion(g, o);
   for (const ObstacleData& child : o.children) BuildObstacle(scene, &g, child, art);
@@ -201,7 +211,7 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
   {
     GameObject& ring = scene.CreateObject(std::string(U::RING), &root);
     ring.transform().SetLocalPosition({s.ring.x, s.ring.y, 0});
-    Picture(ring, pics.ringBack, UnitsOf(pics.ringBack), order::kRingBack);
+    WorldPicture(ring, pics.ringBack, UnitsOf(pics.ringBack), order::kRingBack);
     auto& zone = ring.AddComponent<engine::BoxCollider2D>();
     zone.SetTrigger(true);
     zone.SetSize(l.ringZoneSize);
@@ -219,7 +229,7 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
     GameObject& mesh = scene.CreateObject("NetMesh", &net);
     const Vec2 netSize = UnitsOf(pics.net);
     mesh.transform().SetLocalPosition({0, -netSize.y * 0.5f + 0.04f, 0});
-    Picture(mesh, pics.net, netSize, order::kNet);
+    WorldPicture(mesh, pics.net, netSize, order::kNet);
     // The swish: the net stretches down and springs back, ending at rest before the ring
     // switches the animator off 0.2 s after a pass.
     auto& anim = net.AddComponent<engine::Animator>();
@@ -239,7 +249,7 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
     anim.SetEnabled(false);
 
     GameObject& front = scene.CreateObject("RingFront", &ring);
-    Picture(front, pics.ringFront, UnitsOf(pics.ringFront), order::kRingFront);
+    WorldPicture(front, pics.ringFront, UnitsOf(pics.ringFront), order::kRingFront);
   }
   {
     GameObject& coin = scene.CreateObject(std::string(U::COIN), &root);
@@ -249,16 +259,10 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
     auto& box = coin.AddComponent<engine::BoxCollider2D>();
     box.SetTrigger(true);
     box.SetSize({local, local});
-    Picture(coin, pics.coin, {local, local}, order::kPickup);
+    WorldPicture(coin, pics.coin, {local, local}, order::kPickup);
     coin.AddComponent<Coin>();
   }
-  {
-    GameObject& burst = scene.CreateObject(std::string(U::BURST), &root);
-    burst.transform().SetLocalPosition({s.burst.x, s.burst.y, 0});
-    auto& fx = burst.AddComponent<engine::ParticleEffect>();
-    fx.burst = RingBurst(pal, pics.star);
-    fx.sortingOrder = order::kParticles;
-  }
+  { BurstChild(scene, root, std::string(U::BURST), s.burst, RingBurst(pal, pics.star)); }
   {
     GameObject& funnel = scene.CreateObject(std::string(U::BOUNDRY), &root);
     const float t = l.funnelThickness, tuck = 0.5f;
@@ -278,7 +282,7 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
     GameObject& lid = scene.CreateObject(std::string(U::BOUNDRY_1), &root);
     lid.transform().SetLocalPosition({0, l.lidY, 0});
     lid.AddComponent<engine::BoxCollider2D>().SetSize({span, l.lidThickness});
-    Picture(lid, pics.lid, {span, l.lidThickness}, order::kLid);
+    WorldPicture(lid, pics.lid, {span, l.lidThickness}, order::kLid);
     lid.SetActive(false);
   }
   {
@@ -310,7 +314,7 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
     c.SetRadius(l.heartSize * 0.5f);
     // The beat scales only the picture, so the trigger keeps its shape.
     GameObject& pic = scene.CreateObject("HeartPicture", &heart);
-    Picture(pic, pics.heart, {l.heartSize * 1.15f, l.heartSize * 1.15f}, order::kPickup);
+    WorldPicture(pic, pics.heart, {l.heartSize * 1.15f, l.heartSize * 1.15f}, order::kPickup);
     auto& anim = pic.AddComponent<engine::Animator>();
     engine::AnimationClip beat;
     beat.name = "Beat";
@@ -327,11 +331,8 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
     heart.SetActive(false);
   }
   {
-    GameObject& burst = scene.CreateObject(std::string(U::HEART_BURST), &root);
-    burst.transform().SetLocalPosition({s.heartBurst.x, s.heartBurst.y, 0});
-    auto& fx = burst.AddComponent<engine::ParticleEffect>();
-    fx.burst = HeartBurst(pal, pics.smallHeart);
-    fx.sortingOrder = order::kParticles;
+    BurstChild(scene, root, std::string(U::HEART_BURST), s.heartBurst,
+               HeartBurst(pal, pics.smallHeart));
   }
   {
     GameObject& zone = scene.CreateObject("BoundryTrigger", &root);

@@ -7,8 +7,12 @@
 /// The sublevel is created inactive at the origin; the level stream moves and activates it.
 /// The objects belong to the scene; the factory only lends pictures.
 
+#include <string>
+
 #include "engine/object.h"
+#include "engine/particles.h"
 #include "engine/scene.h"
+#include "engine/sprite_renderer.h"
 #include "game/scene/art.h"
 #include "game/scene/asset_types.h"
 
@@ -32,6 +36,15 @@ inline constexpr int kWalls = 20;
 
 /// Scale of a waiting coin (the Coin component restores it).
 inline constexpr float kCoinScale = 0.2f;
+
+/// The world's pictures and bursts, shared by the sublevels and the rest of the scene.
+/// A picture on `g`: `sprite` drawn `size` world units large at sorting order `order`.
+engine::SpriteRenderer& WorldPicture(engine::GameObject& g, engine::SpriteHandle sprite,
+                                     engine::Vec2 size, int order,
+                                     engine::Color color = {1, 1, 1, 1});
+/// A child `name` of `parent` at local `at` that plays `burst` in front of the world.
+engine::GameObject& BurstChild(engine::Scene& scene, engine::GameObject& parent, std::string name,
+                               engine::Vec2 at, const engine::ParticleBurst& burst);
 
 engine::GameObject& BuildSublevel(engine::Scene& scene, engine::GameObject* parent,
                                   const SublevelData& data, const AssetSet& assets,
