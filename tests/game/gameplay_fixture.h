@@ -9,8 +9,8 @@
 /// their start-up puts them at (0, 5). The camera's screen is 1000 x 2500 pixels at 200
 /// pixels per unit, so band edges fall on exact world heights.
 ///
-/// The fixture installs its own preference store, seeds the gameplay random stream and resets
-/// the session before the scene is built; it owns the scene. One fixture at a time.
+/// Around the scene it does what every game fixture does (scene_fixture.h): its own preference
+/// store, a seeded gameplay random stream and a fresh session. One fixture at a time.
 
 #include <memory>
 #include <string>
@@ -42,6 +42,7 @@
 #include "game/services/ad_manager.h"
 #include "game/services/play_game_services.h"
 #include "game/state/game_manager.h"
+#include "scene_fixture.h"
 
 namespace gameplay_test {
 
@@ -59,26 +60,11 @@ struct Options {
   std::vector<int> ads = {0, 3, 5};
 };
 
-class GameplayScene {
+class GameplayScene : public game_test::SceneFixture {
  public:
-  explicit GameplayScene(Options o = {}) : options(std::move(o)) {
-    engine::Prefs::Install(&prefs);
-    engine::Random::Seed(1234);
-    engine::Time::SetTimeScale(1.0f);
-    engine::Log::ClearCaptured();
-    GameManager::ResetSession();
-    SoundManager::vibrate = nullptr;
-    scene = std::make_unique<engine::Scene>();
+  explicit GameplayScene(Options o = {}) : SceneFixture(1234, std::nullopt), options(std::move(o)) {
     Build();
   }
-  ~GameplayScene() {
-    scene.reset();
-    engine::Time::SetTimeScale(1.0f);
-    GameManager::ResetSession();
-    engine::Prefs::Install(nullptr);
-  }
-  GameplayScene(const GameplayScene&) = delete;
-  GameplayScene& operator=(const GameplayScene&) = delete;
 
   void Begin() { scene->Begin(); }
 
@@ -156,23 +142,12 @@ class GameplayScene {
   }
   engine::GameObject* Popup(int i) const { return screens->popUp[i]; }
   /// Index of the single active popup, -1 for none, -2 for several.
-  int ActivePopup() const {
-    int found = -1;
-    for (size_t i = 0; i < screens->popUp.size(); ++i) {
-      if (!screens->popUp[i]->activeSelf()) continue;
-      if (found != -1) return -2;
-      found = static_cast<int>(i);
-    }
-    return found;
-  }
+  int ActivePopup() const { return ActivePopupAmong(screens->popUp.size()); }
 
   Options options;
-  engine::MemoryPrefStore prefs;
-  std::unique_ptr<engine::Scene> scene;
   GamePlayManager* manager = nullptr;
   CameraFollow* follow = nullptr;
   engine::Camera* camera = nullptr;
-  GeneralFunctions* screens = nullptr;
   SoundManager* sound = nullptr;
   InAppPurchase* shop = nullptr;
   AdManager* ads = nullptr;

@@ -5,9 +5,9 @@
 /// a recording notification service, the run manager with a few balls and no sublevels).
 ///
 /// Buttons are pressed the way a player does: a pointer press and release at the button's
-/// centre, hit-tested by the canvas. The clock is a manual one at kStart that only the test
-/// moves. The fixture installs its own preference store and clock, seeds the gameplay random
-/// stream and resets the session; it owns the scene. One fixture at a time.
+/// centre, hit-tested by the canvas. Around the scene it does what every game fixture does
+/// (scene_fixture.h): its own preference store and a manual clock at kStart that only the test
+/// moves, a seeded gameplay random stream and a fresh session. One fixture at a time.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,7 @@
 #include "game/state/game_manager.h"
 #include "game/state/time_stamp.h"
 #include "platform/services/notification_service.h"
+#include "scene_fixture.h"
 
 namespace meta_test {
 
@@ -92,27 +93,15 @@ struct Options {
   std::vector<int> ads = {0, 1, 3, 5, 8};
 };
 
-class MetaScene {
+class MetaScene : public game_test::SceneFixture {
  public:
-  explicit MetaScene(Options o = {}) : options(std::move(o)), clock(kStart) {
-    engine::Prefs::Install(&prefs);
-    engine::Clock::Install(&clock);
-    engine::Random::Seed(4321);
-    engine::Time::SetTimeScale(1.0f);
-    engine::Log::ClearCaptured();
-    GameManager::ResetSession();
-    scene = std::make_unique<engine::Scene>();
+  explicit MetaScene(Options o = {}) : SceneFixture(4321, kStart), options(std::move(o)) {
     Build();
   }
   ~MetaScene() {
+    // The reminders component goes before the service it talks to.
     scene.reset();
-    engine::Time::SetTimeScale(1.0f);
-    GameManager::ResetSession();
-    engine::Clock::Install(nullptr);
-    engine::Prefs::Install(nullptr);
   }
-  MetaScene(const MetaScene&) = delete;
-  MetaScene& operator=(const MetaScene&) = delete;
 
   /// Begins the scene and runs the loading screen to its end (the home screen, or the screen of
   /// a launching reminder).
@@ -157,12 +146,6 @@ class MetaScene {
     in.pointer = at;
     Frame(in);
   }
-  /// The visible, pressable button bound to `command`, or nullptr.
-  engine::UIButton* VisibleButton(std::string_view command) {
-    for (engine::UIButton* b : engine::FindButtons(*scene, command))
-      if (engine::IsVisibleAndInteractable(*b)) return b;
-    return nullptr;
-  }
   /// Presses and releases the pointer on the button bound to `command`; true when it fired.
   bool Press(std::string_view command) {
     engine::UIButton* b = VisibleButton(command);
@@ -187,15 +170,7 @@ class MetaScene {
 
   // ---- Reading the screens ----------------------------------------------------------------
   /// Index of the one exclusive screen (0 to 13) shown, -1 for none, -2 for several.
-  int ActivePopup() const {
-    int found = -1;
-    for (int i = 0; i < 14; ++i) {
-      if (!screens->popUp[i]->activeSelf()) continue;
-      if (found != -1) return -2;
-      found = i;
-    }
-    return found;
-  }
+  int ActivePopup() const { return ActivePopupAmong(14); }
   std::string Caption() const {
     return screens->randomRewardTextObj->GetComponent<engine::UIText>()->text();
   }
@@ -227,11 +202,7 @@ class MetaScene {
   }
 
   Options options;
-  engine::MemoryPrefStore prefs;
-  engine::ManualClock clock;
   RecordingNotifications notes;
-  std::unique_ptr<engine::Scene> scene;
-  GeneralFunctions* screens = nullptr;
   SoundManager* sound = nullptr;
   InAppPurchase* shop = nullptr;
   AdManager* ads = nullptr;

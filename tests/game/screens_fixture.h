@@ -5,8 +5,9 @@
 /// components, and a run manager with a pool of plain sublevels and three balls (enough to lay
 /// a run out; no obstacles or rings: the gameplay fixture covers those).
 ///
-/// The fixture installs its own preference store, seeds the gameplay random stream, resets the
-/// session and empties the log before the scene is built; it owns the scene. One at a time.
+/// Around the scene it does what every game fixture does (scene_fixture.h): its own preference
+/// store and a manual clock at kNow, a seeded gameplay random stream, an empty log and a fresh
+/// session; sound goes to a null backend. One at a time.
 
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
 #include "platform/null/null_platform.h"
+#include "scene_fixture.h"
 
 namespace screens_test {
 
@@ -46,31 +48,17 @@ inline constexpr int kBalls = 3;
 /// A fixed "now" for the stamps (the clock never moves unless a test moves it).
 inline const engine::UtcTime kNow = *engine::ParseIso8601("2026-12-22T10:00:00Z");
 
-class ScreensScene {
+class ScreensScene : public game_test::SceneFixture {
  public:
-  ScreensScene() : clock(kNow) {
-    engine::Prefs::Install(&prefs);
-    engine::Clock::Install(&clock);
+  ScreensScene() : SceneFixture(99, kNow) {
     engine::Audio::SetBackend(&audio);
-    engine::Random::Seed(99);
-    engine::Time::SetTimeScale(1.0f);
-    engine::Log::ClearCaptured();
-    GameManager::ResetSession();
-    SoundManager::vibrate = nullptr;
-    scene = std::make_unique<engine::Scene>();
     Build();
   }
   ~ScreensScene() {
+    // The sound sources go before the backend they play on.
     scene.reset();
-    engine::Time::SetTimeScale(1.0f);
-    GameManager::ResetSession();
-    SoundManager::vibrate = nullptr;
     engine::Audio::SetBackend(nullptr);
-    engine::Clock::Install(nullptr);
-    engine::Prefs::Install(nullptr);
   }
-  ScreensScene(const ScreensScene&) = delete;
-  ScreensScene& operator=(const ScreensScene&) = delete;
 
   void Begin() { scene->Begin(); }
   /// Begins the scene and runs the loading screen through to the home screen.
@@ -102,25 +90,15 @@ class ScreensScene {
   }
   /// Taps the visible button bound to `command`; false when none is on screen.
   bool Press(std::string_view command) {
-    for (engine::UIButton* b : engine::FindButtons(*scene, command)) {
-      if (!engine::IsVisibleAndInteractable(*b)) continue;
-      const int before = b->clickCount();
-      Tap(engine::ButtonCentre(*b));
-      return b->clickCount() > before;
-    }
-    return false;
+    engine::UIButton* b = VisibleButton(command);
+    if (!b) return false;
+    const int before = b->clickCount();
+    Tap(engine::ButtonCentre(*b));
+    return b->clickCount() > before;
   }
 
   /// Index of the single active screen among 0 to 13, -1 for none, -2 for several.
-  int ActivePopup() const {
-    int found = -1;
-    for (int i = 0; i < 14; ++i) {
-      if (!screens->popUp[i]->activeSelf()) continue;
-      if (found != -1) return -2;
-      found = i;
-    }
-    return found;
-  }
+  int ActivePopup() const { return ActivePopupAmong(14); }
   engine::SpriteHandle ImageOf(engine::GameObject* g) const {
     auto* img = g ? g->GetComponent<engine::UIImage>() : nullptr;
     return img ? img->sprite : engine::SpriteHandle{};
@@ -141,13 +119,9 @@ class ScreensScene {
   }
   int Plays(std::string_view sound) const { return sound_->PlayCount(sound); }
 
-  engine::MemoryPrefStore prefs;
-  engine::ManualClock clock;
   platform::NullAudio audio;
-  std::unique_ptr<engine::Scene> scene;
   engine::GameObject* camera = nullptr;
   engine::GameObject* canvas = nullptr;
-  GeneralFunctions* screens = nullptr;
   SoundManager* sound_ = nullptr;
   InAppPurchase* shop = nullptr;
   AdManager* ads = nullptr;
