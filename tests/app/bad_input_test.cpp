@@ -19,28 +19,13 @@
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/text_file.h"
+#include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A scratch folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/hoopfall-input-XXXXXX";
-    if (mkdtemp(tmpl)) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 struct ProgramRun {
   int code = -1;  ///< exit code; -1 when killed (a hang cut by the timeout shows as 124)
@@ -148,7 +133,7 @@ TEST(BadFiles, AContentFileThatIsNotAFileIsBrokenContent) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const fs::path assets = dir.path() / "assets";
+    const fs::path assets = fs::path(dir.path()) / "assets";
     fs::create_directory(assets);
     for (const char* f : {"scene.json", "sublevels.json", "balls.json", "themes.json"})
       if (std::string(f) != c.file) fs::copy_file(fs::path(HOOPFALL_ASSET_DIR) / f, assets / f);
@@ -263,7 +248,7 @@ std::string InitWithSettingsFile(const TempDir& dir, const std::string& settings
   app::Options o;
   o.headless = true;
   o.quiet = true;
-  o.dataDir = dir.path().string();
+  o.dataDir = dir.path();
   app::Runtime rt;
   std::string err;
   EXPECT_EQ(rt.Init(o, app::MakeDemoContent(), &err), 0) << err;

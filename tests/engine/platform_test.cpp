@@ -24,6 +24,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_event_injection.h"
 #include "platform/sdl/sdl_platform.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::Color;
@@ -32,18 +33,7 @@ using engine::Vec2;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("hoopfall-platform-test-" + std::to_string(::getpid()));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string File(const std::string& name) const { return (path / name).string(); }
-};
+using test_support::TempDir;
 
 engine::AudioClipHandle MakeClip(const std::string& name, int rate, double seconds) {
   std::vector<int16_t> samples(static_cast<size_t>(rate * seconds));
@@ -243,9 +233,9 @@ TEST(PlatformPng, RoundTripsPixelsIncludingAlpha) {
   const uint8_t pixels[] = {255, 0,  0,  255, 0,  255, 0,  128, 0,   0,   255, 0,
                             10,  20, 30, 40,  50, 60,  70, 80,  250, 240, 230, 255};
   std::string why;
-  ASSERT_TRUE(platform::WritePng(dir.File("small.png"), 3, 2, pixels, &why)) << why;
+  ASSERT_TRUE(platform::WritePng(dir / "small.png", 3, 2, pixels, &why)) << why;
   platform::PngImage img;
-  ASSERT_TRUE(platform::ReadPng(dir.File("small.png"), &img, &why)) << why;
+  ASSERT_TRUE(platform::ReadPng(dir / "small.png", &img, &why)) << why;
   EXPECT_EQ(img.width, 3);
   EXPECT_EQ(img.height, 2);
   EXPECT_EQ(img.rgba, std::vector<uint8_t>(std::begin(pixels), std::end(pixels)));
@@ -257,19 +247,19 @@ TEST(PlatformPng, FailuresNameTheFile) {
   TempDir dir;
   const uint8_t pixel[4] = {1, 2, 3, 4};
   std::string why;
-  std::string missingDir = dir.File("no/such/folder/shot.png");
+  std::string missingDir = dir / "no/such/folder/shot.png";
   EXPECT_FALSE(platform::WritePng(missingDir, 1, 1, pixel, &why));
   EXPECT_NE(why.find(missingDir), std::string::npos) << why;
 
-  EXPECT_FALSE(platform::WritePng(dir.File("empty.png"), 0, 5, pixel, &why));
+  EXPECT_FALSE(platform::WritePng(dir / "empty.png", 0, 5, pixel, &why));
   EXPECT_NE(why.find("empty image"), std::string::npos) << why;
 
-  std::string text = dir.File("not-a.png");
+  std::string text = dir / "not-a.png";
   std::ofstream(text) << "this is not an image";
   platform::PngImage img;
   EXPECT_FALSE(platform::ReadPng(text, &img, &why));
   EXPECT_NE(why.find(text), std::string::npos) << why;
-  EXPECT_FALSE(platform::ReadPng(dir.File("missing.png"), &img, &why));
+  EXPECT_FALSE(platform::ReadPng(dir / "missing.png", &img, &why));
   EXPECT_NE(why.find("missing.png"), std::string::npos) << why;
 }
 
@@ -316,8 +306,8 @@ void ExpectPixel(const platform::PngImage& img, int x, int y, Rgb want, const ch
 platform::PngImage Shoot(engine::Platform& p, const TempDir& dir, const std::string& name) {
   std::string why;
   platform::PngImage img;
-  EXPECT_TRUE(p.SaveScreenshot(dir.File(name), &why)) << why;
-  EXPECT_TRUE(platform::ReadPng(dir.File(name), &img, &why)) << why;
+  EXPECT_TRUE(p.SaveScreenshot(dir / name, &why)) << why;
+  EXPECT_TRUE(platform::ReadPng(dir / name, &img, &why)) << why;
   return img;
 }
 
@@ -326,7 +316,7 @@ TEST(PlatformSdl, ScreenshotShowsQuadsTexturesClipsAndText) {
   TempDir dir;
   EXPECT_FALSE(p->headless());
   std::string why;
-  EXPECT_FALSE(p->SaveScreenshot(dir.File("early.png"), &why));
+  EXPECT_FALSE(p->SaveScreenshot(dir / "early.png", &why));
   EXPECT_NE(why.find("no frame"), std::string::npos) << why;
 
   int ww, wh;
