@@ -101,25 +101,6 @@ std::vector<GameObject*> BuildWalls(engine::Scene& scene, const AssetSet& a, con
   return walls;
 }
 
-engine::ParticleBurst BallBlast(const BallLook& look, engine::SpriteHandle shard) {
-  engine::ParticleBurst b;
-  b.count = 40;
-  b.lifetimeMin = 0.5f;
-  b.lifetimeMax = 1.1f;
-  b.speedMin = 2.0f;
-  b.speedMax = 7.0f;
-  b.spread = 360;
-  b.gravity = {0, -9};
-  b.drag = 0.6f;
-  b.startSize = 0.26f;
-  b.endSize = 0.02f;
-  b.startColor = look.base;
-  b.endColor = look.ink.WithAlpha(0);
-  b.spinMax = 180;
-  b.sprite = shard;
-  return b;
-}
-
 std::vector<GameObject*> BuildBalls(engine::Scene& scene, const AssetSet& a, const Art& art) {
   const BallPhysics& ph = a.balls.physics;
   GameObject& root = scene.CreateObject("Balls");

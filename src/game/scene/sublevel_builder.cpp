@@ -66,43 +66,6 @@ void Plank(engine::Scene& scene, GameObject& parent, const char* name, Vec2 from
   WorldPicture(g, art.Funnel(len), {len, t}, order::kFunnel);
 }
 
-engine::ParticleBurst RingBurst(const Palette& pal, engine::SpriteHandle star) {
-  engine::ParticleBurst b;
-  b.count = 30;
-  b.lifetimeMin = 0.45f;
-  b.lifetimeMax = 0.85f;
-  b.speedMin = 2.5f;
-  b.speedMax = 5.5f;
-  b.direction = 90;
-  b.spread = 200;
-  b.gravity = {0, -7};
-  b.startSize = 0.3f;
-  b.endSize = 0.05f;
-  b.startColor = pal.coin;
-  b.endColor = pal.ring.WithAlpha(0);
-  b.spinMax = 360;
-  b.sprite = star;
-  return b;
-}
-
-engine::ParticleBurst HeartBurst(const Palette& pal, engine::SpriteHandle heart) {
-  engine::ParticleBurst b;
-  b.count = 18;
-  b.lifetimeMin = 0.5f;
-  b.lifetimeMax = 0.9f;
-  b.speedMin = 1.5f;
-  b.speedMax = 3.5f;
-  b.spread = 360;
-  b.gravity = {0, 2};
-  b.drag = 1.5f;
-  b.startSize = 0.3f;
-  b.endSize = 0.08f;
-  b.startColor = pal.heart;
-  b.endColor = {1, 1, 1, 0};
-  b.sprite = heart;
-  return b;
-}
-
 void AddMotion(GameObject& g, const ObstacleData& o) {
   switch (o.motion) {
     case MotionKind::None:
@@ -124,6 +87,61 @@ void AddMotion(GameObject& g, const ObstacleData& o) {
 }
 
 }  // namespace
+
+// The world's bursts, side by side: a ring scored, a heart taken and a ball burst.
+namespace {
+
+engine::ParticleBurst RingBurst(const Palette& pal, engine::SpriteHandle star) {
+  return {.count = 30,
+          .lifetimeMin = 0.45f,
+          .lifetimeMax = 0.85f,
+          .speedMin = 2.5f,
+          .speedMax = 5.5f,
+          .direction = 90,
+          .spread = 200,
+          .gravity = {0, -7},
+          .startSize = 0.3f,
+          .endSize = 0.05f,
+          .startColor = pal.coin,
+          .endColor = pal.ring.WithAlpha(0),
+          .spinMax = 360,
+          .sprite = star};
+}
+
+engine::ParticleBurst HeartBurst(const Palette& pal, engine::SpriteHandle heart) {
+  return {.count = 18,
+          .lifetimeMin = 0.5f,
+          .lifetimeMax = 0.9f,
+          .speedMin = 1.5f,
+          .speedMax = 3.5f,
+          .spread = 360,
+          .gravity = {0, 2},
+          .drag = 1.5f,
+          .startSize = 0.3f,
+          .endSize = 0.08f,
+          .startColor = pal.heart,
+          .endColor = {1, 1, 1, 0},
+          .sprite = heart};
+}
+
+}  // namespace
+
+engine::ParticleBurst BallBlast(const BallLook& look, engine::SpriteHandle shard) {
+  return {.count = 40,
+          .lifetimeMin = 0.5f,
+          .lifetimeMax = 1.1f,
+          .speedMin = 2.0f,
+          .speedMax = 7.0f,
+          .spread = 360,
+          .gravity = {0, -9},
+          .drag = 0.6f,
+          .startSize = 0.26f,
+          .endSize = 0.02f,
+          .startColor = look.base,
+          .endColor = look.ink.WithAlpha(0),
+          .spinMax = 180,
+          .sprite = shard};
+}
 
 engine::SpriteRenderer& WorldPicture(GameObject& g, engine::SpriteHandle sprite, Vec2 size,
                                      int order, Color color) {
@@ -262,7 +280,7 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
     WorldPicture(coin, pics.coin, {local, local}, order::kPickup);
     coin.AddComponent<Coin>();
   }
-  { BurstChild(scene, root, std::string(U::BURST), s.burst, RingBurst(pal, pics.star)); }
+  BurstChild(scene, root, std::string(U::BURST), s.burst, RingBurst(pal, pics.star));
   {
     GameObject& funnel = scene.CreateObject(std::string(U::BOUNDRY), &root);
     const float t = l.funnelThickness, tuck = 0.5f;
@@ -330,10 +348,8 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
     anim.defaultClip = "Beat";
     heart.SetActive(false);
   }
-  {
-    BurstChild(scene, root, std::string(U::HEART_BURST), s.heartBurst,
-               HeartBurst(pal, pics.smallHeart));
-  }
+  BurstChild(scene, root, std::string(U::HEART_BURST), s.heartBurst,
+             HeartBurst(pal, pics.smallHeart));
   {
     GameObject& zone = scene.CreateObject("BoundryTrigger", &root);
     zone.transform().SetLocalPosition({0, (l.zoneTop + l.zoneBottom) * 0.5f, 0});

@@ -45,6 +45,8 @@ engine::SpriteRenderer& WorldPicture(engine::GameObject& g, engine::SpriteHandle
 /// A child `name` of `parent` at local `at` that plays `burst` in front of the world.
 engine::GameObject& BurstChild(engine::Scene& scene, engine::GameObject& parent, std::string name,
                                engine::Vec2 at, const engine::ParticleBurst& burst);
+/// The burst of a ball that hits an obstacle, in the ball's colours.
+engine::ParticleBurst BallBlast(const BallLook& look, engine::SpriteHandle shard);
 
 engine::GameObject& BuildSublevel(engine::Scene& scene, engine::GameObject* parent,
                                   const SublevelData& data, const AssetSet& assets,
