@@ -84,7 +84,9 @@ class FakeBannerAd final : public BannerAd, public FakeAd {
   std::atomic<bool> destroyed_{false};
 };
 
-class FakeInterstitialAd final : public InterstitialAd, public FakeAd {
+/// A full-screen ad, interstitial or rewarded: counts its loads and shows.
+template <class FullScreenAd>
+class FakeFullScreenAd final : public FullScreenAd, public FakeAd {
  public:
   using FakeAd::FakeAd;
   void Load(const AdRequest&) override { ++loads; }
@@ -94,16 +96,8 @@ class FakeInterstitialAd final : public InterstitialAd, public FakeAd {
   std::atomic<bool> loaded{false};
   std::atomic<int> shows{0};
 };
-
-class FakeRewardedAd final : public RewardedAd, public FakeAd {
- public:
-  using FakeAd::FakeAd;
-  void Load(const AdRequest&) override { ++loads; }
-  bool IsLoaded() const override { return loaded; }
-  void Show() override { ++shows; }
-  std::atomic<bool> loaded{false};
-  std::atomic<int> shows{0};
-};
+using FakeInterstitialAd = FakeFullScreenAd<InterstitialAd>;
+using FakeRewardedAd = FakeFullScreenAd<RewardedAd>;
 
 class FakePrimaryAdSdk final : public PrimaryAdSdk, public CallLog {
  public:
