@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "game/rewards/reward_routing.h"
+#include "game/state/reward_routing.h"
 #include "meta_fixture.h"
 
 namespace meta_test {

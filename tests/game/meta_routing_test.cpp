@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/rewards/reward_routing.h"
+#include "game/state/reward_routing.h"
 #include "meta_fixture.h"
 
 namespace meta_test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/rewards/reward_routing.h"
+#include "game/state/reward_routing.h"
 #include "gameplay_fixture.h"
 
 namespace {

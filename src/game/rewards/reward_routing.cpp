@@ -1,4 +1,4 @@
-#include "game/rewards/reward_routing.h"
+#include "game/state/reward_routing.h"
 
 #include <string>
 

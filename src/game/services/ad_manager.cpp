@@ -4,7 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
-#include "game/rewards/reward_routing.h"
+#include "game/state/reward_routing.h"
 #include "platform/services/game_loop_handoff.h"
 #include "platform/services/service_registry.h"
 #include "platform/services/service_settings.h"

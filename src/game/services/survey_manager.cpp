@@ -10,7 +10,7 @@
 #include "engine/time.h"
 #include "game/screens/general_functions.h"
 #include "game/state/game_manager.h"
-#include "game/rewards/reward_routing.h"
+#include "game/state/reward_routing.h"
 #include "platform/services/service_registry.h"
 #include "platform/services/service_settings.h"
 
