@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/temp_dir.h"
 #include "alloc_counter.h"
 #include "app/autoplay_bot.h"
 #include "app/game_paths.h"
@@ -26,14 +27,7 @@
 
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char buf[] = "/tmp/hoopfall-bench-XXXXXX";
-    path = mkdtemp(buf) ? buf : "/tmp";
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-};
+using test_support::TempDir;
 
 /// A game brought to a run with five sublevels laid out and the ball flying.
 struct GameInPlay {
@@ -45,7 +39,7 @@ struct GameInPlay {
     app::Options o;
     o.headless = true;
     o.quiet = true;
-    o.dataDir = dir.path;
+    o.dataDir = dir.path();
     o.seed = seed;
     std::string err;
     if (rt.Init(o, app::MakeDefaultContent(), &err) != 0) return;
@@ -318,7 +312,7 @@ int main(int argc, char** argv) {
     app::Options o;
     o.headless = true;
     o.quiet = true;
-    o.dataDir = dir.path;
+    o.dataDir = dir.path();
     o.seed = seed;
     app::Runtime rt;
     std::string err;

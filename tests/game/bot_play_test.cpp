@@ -21,17 +21,11 @@
 #include "game/state/game_manager.h"
 #include "platform/services/primary_ad_standin.h"
 #include "platform/services/service_overlays.h"
+#include "temp_dir.h"
 
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char buf[] = "/tmp/hoopfall-bot-XXXXXX";
-    path = mkdtemp(buf) ? buf : "/tmp";
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-};
+using test_support::TempDir;
 
 long ResidentKiB() {
   std::ifstream in("/proc/self/statm");
@@ -50,7 +44,7 @@ struct Game {
     app::Options o;
     o.headless = true;
     o.quiet = true;
-    o.dataDir = dir.path;
+    o.dataDir = dir.path();
     o.seed = seed;
     o.autoplay = attract;
     if (noAds) o.sets = {{"ads.fill", "0"}, {"videoads.fill", "0"}};
