@@ -147,8 +147,9 @@ void RenderBuilder::Build(Scene& scene, const Camera* camera, DrawList& out,
     WorldView view;
     view.cameraPosition = camera->DrawPosition(alpha);
     view.pixelsPerUnit = camera->pixelsPerUnit();
-    view.pixelWidth = camera->pixelWidth();
-    view.pixelHeight = camera->pixelHeight();
+    view.pixelWidth = camera->viewportWidth();
+    view.pixelHeight = camera->viewportHeight();
+    view.centre = camera->FrameCentre();
     view.viewX = out.viewX;
     view.viewY = out.viewY;
     view.viewW = out.viewW;

@@ -9,6 +9,7 @@
 #include "engine/animator.h"
 #include "engine/ui.h"
 #include "game/rewards/in_app_purchase.h"
+#include "game/scene/play_frame.h"
 #include "game/scene/reward_screens.h"
 #include "game/scene/screens_art.h"
 #include "game/scene/ui_kit_base.h"
@@ -235,24 +236,28 @@ void Logo(Kit& k, GameObject& s, const ScreensSetup& setup, float y, bool hop) {
 
 void PlayScreen(Kit& k, GameObject& s) {
   const ScreensArt& a = k.art();
-  GameObject& coins = k.Pill(&s, "CoinsPill", At(200, kHudCoinY), {300, 100});
-  k.Picture(&coins, "CoinIcon", {kHudCoinX - 200, 0}, {84, 84}, a.coin);
-  k.Label(&coins, std::string(U::COINS_TEXT), {40, -2}, {170, 90}, "0", 62, C::kText, true,
+  // Everything of the HUD sits in its band under the top banner strip: the camera frames the
+  // playfield below it, so the ball, the bars and the next hoop are never behind a label. A
+  // soft shade under the band keeps what scrolled out of play from competing with the labels.
+  GameObject& scrim = k.Node(&s, "HudShade", At(540, kHudBottom * 0.5f), {kW, kHudBottom});
+  k.Image(scrim, UiShade(Color{0.02f, 0.03f, 0.1f, 0.6f}, Color{0.02f, 0.03f, 0.1f, 0.0f}));
+  const float pillX = 180, pillW = 290;
+  GameObject& coins = k.Pill(&s, "CoinsPill", At(pillX, kHudCoinY), {pillW, 76});
+  k.Picture(&coins, "CoinIcon", {kHudCoinX - pillX, 0}, {62, 62}, a.coin);
+  k.Label(&coins, std::string(U::COINS_TEXT), {36, -2}, {180, 70}, "0", 50, C::kText, true,
           TextAlign::Left);
-  GameObject& lives = k.Pill(&s, "LivesPill", At(200, kHudCoinY + 115), {300, 100});
-  k.Picture(&lives, "HeartIcon", {-100, 0}, {78, 78}, a.heart);
-  k.Label(&lives, std::string(U::HEARTLEFT), {40, -2}, {170, 90}, "0", 58, C::kText, true,
+  GameObject& lives = k.Pill(&s, "LivesPill", At(pillX, kHudCoinY + 84), {pillW, 68});
+  k.Picture(&lives, "HeartIcon", {kHudCoinX - pillX, 0}, {56, 56}, a.heart);
+  k.Label(&lives, std::string(U::HEARTLEFT), {36, -2}, {180, 64}, "0", 46, C::kText, true,
           TextAlign::Left);
 
-  // The ball waits for its first kick at the top centre, just under the lid: the score sits
-  // below that spot so the ball is never hidden behind it before the first tap.
-  k.Label(&s, std::string(U::SCORE_TEXT), At(540, 400), {400, 150}, "0", 130, C::kText);
-  GameObject& level = k.Pill(&s, "LevelPill", At(540, 515), {300, 76});
-  k.Label(&level, std::string(U::LEVEL_TEXT), {0, -2}, {280, 70}, "Level 1", 46, C::kText);
+  k.Label(&s, std::string(U::SCORE_TEXT), At(540, kHudTop + 62), {360, 116}, "0", 110, C::kText);
+  GameObject& level = k.Pill(&s, "LevelPill", At(540, kHudBottom - 32), {230, 52});
+  k.Label(&level, std::string(U::LEVEL_TEXT), {0, -2}, {210, 48}, "Level 1", 34, C::kText);
 
-  k.RawButton(&s, U::PAUSE_BUTTON, At(972, 250), {140, 140}, UiRoundButton(140, C::kBlue),
+  k.RawButton(&s, U::PAUSE_BUTTON, At(978, kHudMidY), {124, 124}, UiRoundButton(124, C::kBlue),
               Kit::Command(U::PAUSE_BUTTON));
-  k.Picture(s.Find(U::PAUSE_BUTTON), "Icon", {0, -4}, {70, 70}, a.pause);
+  k.Picture(s.Find(U::PAUSE_BUTTON), "Icon", {0, -4}, {62, 62}, a.pause);
 
   // The prompt before a run: the whole field below the HUD is the button. The command starts
   // the run and leaves the prompt up; the prompt takes itself away, as a tap on it would.
@@ -655,11 +660,17 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
 
   if (GameObject* cam = setup.cameraObject) {
     if (!cam->GetComponent<CameraShake>()) cam->AddComponent<CameraShake>();
-    // The coins' target: the world point under the HUD's coin icon, in the plane z = 0.
+    // The coins' target: the world point under the HUD's coin icon, in the plane z = 0. The
+    // camera's position is drawn at the centre of its frame (the playfield), not of the screen.
     const float ppu = kH / (2.0f * setup.orthographicSize);
+    engine::Vec2 centre{kW * 0.5f, kH * 0.5f};
+    if (auto* c = cam->GetComponent<engine::Camera>()) {
+      const float toRef = kH / c->viewportHeight();
+      centre = c->FrameCentre() * toRef;
+    }
     GameObject& anchor = scene.CreateObject("ScoreIcon", cam);
-    anchor.transform().SetLocalPosition({(kHudCoinX - kW * 0.5f) / ppu,
-                                         (kH * 0.5f - kHudCoinY) / ppu,
+    anchor.transform().SetLocalPosition({(kHudCoinX - centre.x) / ppu,
+                                         (kH - kHudCoinY - centre.y) / ppu,
                                          -cam->transform().position().z});
     screens.scoreIcon = &anchor;
   }
