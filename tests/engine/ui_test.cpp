@@ -122,6 +122,37 @@ TEST(UiButton, NotInteractableOrKeyTapsNeverFire) {
   EXPECT_EQ(clicks, 2);
 }
 
+// A screen-wide prompt asks for key taps: Space/Enter click it at once, unless something on
+// top covers the screen's middle; a key tap never reaches a button that did not ask.
+TEST(UiButton, AKeyTapClicksOnlyAButtonThatTakesItWhenOnTopAtTheMiddle) {
+  UiScene ui;
+  int prompt = 0, other = 0;
+  UIButton& p = ui.Button("Prompt", {0, 0}, 1080, 1200, &prompt);
+  ui.Button("Other", {0, 700}, 200, 100, &other);
+  ui.scene.Begin();
+  auto keyTap = [&ui] {
+    ui.Frame(true, true, false, {-1, -1}, /*key=*/true);
+    ui.Frame(false, false, true, {-1, -1}, /*key=*/true);
+  };
+  keyTap();
+  EXPECT_EQ(prompt, 0) << "not asked for";
+  p.takesKeyTap = true;
+  keyTap();
+  EXPECT_EQ(prompt, 1);
+  p.interactable = false;
+  keyTap();
+  EXPECT_EQ(prompt, 1) << "not interactable";
+  p.interactable = true;
+  int cover = 0;
+  UIButton& c = ui.Button("Cover", {0, 0}, 300, 300, &cover);
+  c.takesKeyTap = false;
+  ui.scene.Frame(InputState{}, kFrame);
+  keyTap();
+  EXPECT_EQ(prompt, 1) << "covered at the middle";
+  EXPECT_EQ(cover, 0);
+  EXPECT_EQ(other, 0);
+}
+
 TEST(UiButton, OnlyTheTopMostHitTakesThePress) {
   UiScene ui;
   int below = 0, above = 0, child = 0;

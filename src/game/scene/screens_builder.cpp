@@ -259,12 +259,13 @@ void PlayScreen(Kit& k, GameObject& s) {
               Kit::Command(U::PAUSE_BUTTON));
   k.Picture(s.Find(U::PAUSE_BUTTON), "Icon", {0, -4}, {62, 62}, a.pause);
 
-  // The prompt before a run: the whole field below the HUD is the button. The command starts
+  // The prompt before a run: the whole field below the HUD is the button, and Space or Enter. The command starts
   // the run and leaves the prompt up; the prompt takes itself away, as a tap on it would.
   GameObject& tap = k.Node(&s, std::string(U::TAP_TO_PLAY_BUTTON), At(540, 1100), {1080, 1300});
   k.Image(tap, {}, Color{0, 0, 0, 0.001f}, true);
   auto& button = tap.AddComponent<engine::UIButton>(std::string(U::TAP_TO_PLAY_BUTTON));
   button.pressedScale = 1.0f;
+  button.takesKeyTap = true;  // Space/Enter start the run too
   GameObject* tapObj = &tap;
   button.onClick = [tapObj] {
     if (GeneralFunctions::instance) GeneralFunctions::instance->ButtonClick(U::TAP_TO_PLAY_BUTTON);
