@@ -17,6 +17,7 @@
 #include "game/screens/general_functions.h"
 #include "game/screens/text_lebel_update.h"
 #include "game/state/constants.h"
+#include "game/state/game_manager.h"
 
 namespace content {
 
@@ -406,7 +407,9 @@ void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   GameObject& lockBadge = k.Node(&locked, "Padlock", At(700, 830), {130, 130});
   k.Image(lockBadge, UiRoundButton(130, C::kSlate));
   k.Picture(&lockBadge, "Icon", {0, -4}, {86, 86}, a.lock, C::kGoldText);
-  k.ShopButton(&locked, U::BUY, "BUY", At(300, 1400), {440, 170}, C::kGreen, a.coin);
+  // Short of coins the buy stays pressable (the not-enough-coins notice says why), greyed.
+  k.Hint(a, k.ShopButton(&locked, U::BUY, "BUY", At(300, 1400), {440, 170}, C::kGreen, a.coin),
+         [] { return GameManager::GetCoins() >= GameManager::BallPrice; }, "");
   k.ShopButton(&locked, U::OPINA_BUTTON, "SURVEY", At(780, 1400), {440, 170}, C::kPurple, a.survey);
   // Entry 1: owned, not in use.
   GameObject& owned = k.Node(&s, "OwnedSet", {0, 0}, {0, 0});
@@ -420,6 +423,7 @@ void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   GameObject& ad =
       k.ShopButton(&s, U::AD_BUTTON, "WATCH AD", At(540, 1570), {840, 150}, C::kRed, a.video);
   ad.FindPath("Caption")->transform().SetLocalPosition({-50, -6, 0});
+  k.VideoHint(a, ad);
   GameObject& pill = k.Pill(&ad, "Count", {310, -6}, {180, 128});
   refs.adCountText = &k.Label(&pill, std::string(U::AD_LEFT_COUNT_TEXT), {0, -16}, {170, 80}, "0",
                               62, C::kText, true, true);
@@ -464,7 +468,8 @@ void GiftScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   GameObject& more = k.Panel(&s, "MoreGifts", At(540, 1520), {960, 260});
   k.Label(&more, "Caption", {0, -72}, {900, 60}, "Want another gift today?", 42, C::kSoftText,
           false);
-  k.ScreenButton(&more, U::PLAY_MORE_BUTTON, "WATCH AD", {-220, 40}, {410, 130}, C::kRed, a.video);
+  k.VideoHint(a, k.ScreenButton(&more, U::PLAY_MORE_BUTTON, "WATCH AD", {-220, 40}, {410, 130},
+                                C::kRed, a.video));
   k.ScreenButton(&more, U::PLAY_Opina_BUTTON, "SURVEY", {220, 40}, {410, 130}, C::kPurple,
                  a.survey);
   k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1705), {460, 110}, C::kSlate, a.home);

@@ -13,6 +13,7 @@
 #include "game/scene/reward_screens.h"
 #include "game/scene/screens_art.h"
 #include "game/scene/ui_kit_base.h"
+#include "game/screens/button_hint.h"
 #include "game/screens/camera_shake.h"
 #include "game/screens/general_functions.h"
 #include "game/screens/sound_manager.h"
@@ -21,6 +22,7 @@
 #include "game/services/in_app_updates.h"
 #include "game/services/play_game_services.h"
 #include "game/state/constants.h"
+#include "game/state/game_manager.h"
 
 namespace content {
 
@@ -432,7 +434,9 @@ void GameOverScreen(Kit& k, GameObject& s) {
   life.Find("Icon")->transform().SetLocalPosition({-34, -34, 0});
   k.Label(&life, std::string(U::HEARTLEFT), {50, -36}, {90, 70}, "0", 50, C::kText, true,
           TextAlign::Left);
-  ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 1060), a.video, C::kOrange);
+  k.Hint(a, life, [] { return GameManager::GetLives() >= 1; }, "No lives left - hearts give you one");
+  k.VideoHint(
+      a, ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 1060), a.video, C::kOrange));
   GameObject& survey =
       ChoiceButton(k, panel, U::REVIVE_OPINA_BUTTON, "SURVEY", at(830, 1060), a.survey, C::kPurple);
   gf.surveyNotificationIcon = &k.Badge(&survey, "SurveyBadge", {112, -66});
@@ -442,6 +446,7 @@ void GameOverScreen(Kit& k, GameObject& s) {
   gift.Find("Caption")->GetComponent<engine::UIText>()->color = C::kInk;
   gift.Find("Icon")->GetComponent<engine::UIImage>()->color = C::kInk;
   k.Picture(&gift, "Video", {270, -3}, {62, 62}, a.video, C::kInk);
+  k.VideoHint(a, gift);
 
   k.Button(&panel, U::RESTART_BUTTON, "RESTART", at(540, 1410), {640, 160}, C::kGreen, a.restart);
   k.Button(&panel, U::HOME_BUTTON, "HOME", at(540, 1595), {460, 124}, C::kBlue, a.home, {}, 50);
@@ -534,7 +539,11 @@ void WireServiceStatus(engine::Scene& scene, GeneralFunctions& gf) {
     return g ? g->GetComponent<engine::UIText>() : nullptr;
   };
   if (GameObject* g = scene.Find("Managers/AdManager"))
-    if (auto* c = g->GetComponent<AdManager>()) c->statusText = text(7, "Panel/AdStatusText");
+    if (auto* c = g->GetComponent<AdManager>()) {
+      c->statusText = text(7, "Panel/AdStatusText");
+      // A rewarded video that cannot show tells the player so, as the other network does.
+      c->OnAdFailedToShowEvent.listeners.push_back(ShowNoVideoNotice);
+    }
   if (GameObject* g = scene.Find("Managers/PlayGameServices"))
     if (auto* c = g->GetComponent<PlayGameServices>())
       c->debugText = text(1, "LeaderboardStatusText");
@@ -578,6 +587,20 @@ void NoticeOverlay(Kit& k, GameObject& s, const char* title, const char* text,
   k.Label(&panel, "Title", {0, -105}, {760, 100}, title, 72);
   k.Label(&panel, "Text", {0, 20}, {740, 110}, text, 44, C::kSoftText, false);
   k.Button(&panel, command, "OK", {0, 210}, {360, 140}, C::kGreen, k.art().check, std::move(onOk));
+}
+
+// ---- the hint strip: why a button did nothing ---------------------------------------------
+
+void HintStripView(Kit& k, GameObject& canvas) {
+  GameObject& root = k.Node(&canvas, "Hints", {0, 0}, {0, 0});
+  auto& hints = root.AddComponent<HintStrip>();
+  const Vec2 size{900, 2 * hints.halfHeight};
+  GameObject& strip = k.Node(&root, "Strip", {0, 0}, size);
+  hints.background = &k.Image(strip, UiButton(int(size.x), int(size.y), C::kSlate));
+  hints.text = k.Label(&strip, "HintText", {0, -2}, {size.x - 60, size.y - 10}, "", 42, C::kText)
+                   .GetComponent<engine::UIText>();
+  strip.SetActive(false);
+  hints.view = &strip;
 }
 
 // ---- the congratulation
@@ -654,6 +677,7 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
   GameObject* surveyNotice = pop[15];
   NoticeOverlay(k, *pop[15], "NO SURVEY", "No survey is available right now. Try again later.",
                 "SurveyNoticeOk", [surveyNotice] { surveyNotice->SetActive(false); });
+  HintStripView(k, canvas);
   Congratulation(k, canvas, setup);
   WireServiceStatus(scene, screens);
   // The shop, the gifts, the wheel, the card and the calendar have their own builder.
