@@ -17,8 +17,11 @@
 #include "game/scene/play_frame.h"
 #include "game/screens/general_functions.h"
 #include "game/state/game_manager.h"
+#include "app_game_fixture.h"
 
 namespace {
+
+using app_game::Game;
 
 struct Rect {
   float left, top, right, bottom;
@@ -51,35 +54,6 @@ bool Under(engine::GameObject* g, const engine::GameObject* root) {
     if (g == root) return true;
   return false;
 }
-
-struct Game {
-  std::string dir;
-  app::Runtime rt;
-  explicit Game(unsigned long long seed) {
-    char buf[] = "/tmp/hoopfall-frame-XXXXXX";
-    dir = mkdtemp(buf) ? buf : "/tmp";
-    app::Options o;
-    o.headless = true;
-    o.quiet = true;
-    o.dataDir = dir;
-    o.seed = seed;
-    o.sets = {{"ads.fill", "0"}, {"videoads.fill", "0"}};
-    std::string err;
-    EXPECT_EQ(rt.Init(o, app::MakeDefaultContent(), &err), 0) << err;
-  }
-  ~Game() { std::system(("rm -rf " + dir).c_str()); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) rt.Step(engine::InputState{});
-  }
-  void StartRun() {
-    for (int i = 0; i < 600 && app::ActivePopup() != 1; ++i) Frames(1);
-    ASSERT_EQ(app::ActivePopup(), 1);
-    ASSERT_TRUE(app::PressButton(rt.scene(), "PlayButton"));
-    Frames(1);
-    ASSERT_TRUE(app::PressButton(rt.scene(), "TapToPlayButton"));
-    Frames(2);
-  }
-};
 
 /// The camera's frame in reference pixels, for a viewport of this size.
 Rect FramedRect(engine::Camera& cam, float w, float h) {

@@ -173,7 +173,7 @@ void BuildSounds(engine::Scene& scene, GameObject& owner, std::vector<RenderedSo
     src.SetClip(engine::AudioClips::Find(name));
     const bool music = name == U::MUSIC;
     src.SetLoop(music);
-    src.SetVolume(music ? 0.45f : 0.9f);
+    src.SetVolume(1.0f);  // the clips carry the mix (sound_bank.cpp)
   }
 }
 
