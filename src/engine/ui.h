@@ -101,6 +101,9 @@ class UIImage : public UIComponent {
   FillMethod fillMethod = FillMethod::Horizontal;
   /// Keep the sprite's proportions, fitted and centred inside the rectangle.
   bool preserveAspect = false;
+  /// The part of the sprite drawn, in texture coordinates (u0, v0 top-left, u1, v1
+  /// bottom-right; v down): a tile of a bigger picture. Fill cuts within it.
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   /// Catches taps (and so blocks anything beneath it).
   bool raycastTarget = true;
 };

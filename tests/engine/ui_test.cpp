@@ -427,6 +427,24 @@ TEST(UiImage, FillAndAspectShapeTheQuad) {
     EXPECT_NEAR(q.uv[2].x, c.u1, 1e-5) << c.fill;
     EXPECT_NEAR(q.uv[0].y, c.v0, 1e-5) << c.fill;
   }
+  // A tile of a bigger picture: its own corner of the texture, and a fill cuts within it.
+  for (FillMethod method : {FillMethod::Horizontal, FillMethod::Vertical}) {
+    UiScene ui;
+    UIImage& img = ui.Box("Tile", {0, 0}, 200, 200).AddComponent<UIImage>();
+    img.sprite = wide;
+    img.u0 = 0.5f, img.v0 = 0.25f, img.u1 = 1.0f, img.v1 = 0.75f;
+    img.fillMethod = method;
+    img.fillAmount = 0.5f;
+    ui.scene.Begin();
+    DrawList list = ui.Build();
+    ASSERT_EQ(list.quads.size(), 1u);
+    const DrawQuad& q = list.quads[0];
+    const bool h = method == FillMethod::Horizontal;
+    EXPECT_NEAR(q.uv[0].x, 0.5f, 1e-5);
+    EXPECT_NEAR(q.uv[0].y, h ? 0.25f : 0.5f, 1e-5);
+    EXPECT_NEAR(q.uv[2].x, h ? 0.75f : 1.0f, 1e-5);
+    EXPECT_NEAR(q.uv[2].y, 0.75f, 1e-5);
+  }
   UiScene empty;
   empty.Box("LoadingFill", {0, 0}, 200, 200).AddComponent<UIImage>().fillAmount = 0;
   empty.scene.Begin();

@@ -12,6 +12,7 @@
 #include "game/rewards/in_app_purchase.h"
 #include "game/rewards/scratch_card.h"
 #include "game/rewards/spin_the_wheel.h"
+#include "game/scene/scratch_coating.h"
 #include "game/scene/screens_art.h"
 #include "game/scene/ui_kit_base.h"
 #include "game/screens/general_functions.h"
@@ -187,17 +188,19 @@ SpriteHandle DrawCardCoating(float size) {
 }
 
 SpriteHandle DrawScratchMark() {
-  if (SpriteHandle h = Find("reward.card.mark")) return h;
+  if (SpriteHandle h = Find("reward.card.scratch")) return h;
   Painter p(64, 64);
-  // Rubbed-off foil shows the cream of the card beneath: a ragged blob with a soft rim.
-  for (auto [x, y, r] : {std::tuple{32.f, 32.f, 22.f},
-                         {20.f, 26.f, 12.f},
-                         {44.f, 38.f, 13.f},
-                         {36.f, 18.f, 10.f},
-                         {26.f, 44.f, 11.f}})
-    p.FillCircle({x, y}, r, kCream);
-  p.StrokeCircle({32, 32}, 23, 2, Color::RGB(0xc9b98f, 0.5f));
-  return p.Commit("reward.card.mark");
+  // Foil crumbs at the edge of a rubbed-off patch; the middle is open (the coating's tiles
+  // under it are gone and the prize shows).
+  const Vec2 c{32, 32};
+  const Color foil = Color::RGB(0xdde1ea, 0.9f), shade = Color::RGB(0xa7afbf, 0.8f);
+  for (int i = 0; i < 22; ++i) {
+    const float a = i * 6.2831853f / 22 + (i % 3) * 0.09f;
+    const float r = 25.0f + (i % 4 - 1.5f) * 1.2f;
+    const Vec2 at{c.x + std::cos(a) * r, c.y + std::sin(a) * r};
+    p.FillCircle(at, 2.0f + (i % 3) * 0.8f, i % 2 ? foil : shade);
+  }
+  return p.Commit("reward.card.scratch");
 }
 
 SpriteHandle DrawCardBack(float size) {
@@ -567,9 +570,34 @@ void CardScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   refs.scratchRewards = {&coins, &life, &ball, &won};
   for (GameObject* g : refs.scratchRewards) g->SetActive(false);
 
-  // The coating: the marks are its only children.
-  GameObject& card = k.Node(&frame, "Card", {0, 0}, {680, 680});
-  k.Image(card, r.cardCoating, kWhite, true);
+  // The coating, in tiles of its picture that the marks rub off; over it the card itself, an
+  // invisible catcher of the rubbing whose only children are the marks.
+  constexpr float kCard = 680, kTile = 17;
+  constexpr int kTiles = int(kCard / kTile);
+  GameObject& coating = k.Node(&frame, "Coating", {0, 0}, {kCard, kCard});
+  auto& layer = coating.AddComponent<ScratchCoating>();
+  layer.tileRoot = &k.Node(&coating, "Tiles", {0, 0}, {kCard, kCard});
+  layer.columns = layer.rows = kTiles;
+  layer.tileSize = kTile;
+  layer.tiles.reserve(size_t(kTiles) * kTiles);
+  for (int row = 0; row < kTiles; ++row)
+    for (int col = 0; col < kTiles; ++col) {
+      // Each tile reaches a pixel into its neighbours (with its picture), so no seam opens
+      // between them at any scale.
+      constexpr float kOver = 1.0f;
+      GameObject& t = k.Node(layer.tileRoot, "Tile",
+                             {(col + 0.5f) * kTile - kCard * 0.5f, (row + 0.5f) * kTile - kCard * 0.5f},
+                             {kTile + 2 * kOver, kTile + 2 * kOver});
+      engine::UIImage& img = k.Image(t, r.cardCoating);
+      img.u0 = std::max(0.0f, (col * kTile - kOver) / kCard);
+      img.u1 = std::min(1.0f, ((col + 1) * kTile + kOver) / kCard);
+      img.v0 = std::max(0.0f, (row * kTile - kOver) / kCard);
+      img.v1 = std::min(1.0f, ((row + 1) * kTile + kOver) / kCard);
+      layer.tiles.push_back(&t);
+    }
+  GameObject& card = k.Node(&frame, "Card", {0, 0}, {kCard, kCard});
+  k.Image(card, {}, Color{1, 1, 1, 0}, true);
+  layer.card = &card;
   auto& scratch = card.AddComponent<ScratchCard>();
   refs.card = &scratch;
   GameObject& mark = k.Node(&s, "ScratchMark", {0, 0}, {100, 100});
