@@ -7,14 +7,17 @@
 #include <string_view>
 
 #include "engine/animator.h"
+#include "engine/sprite_renderer.h"
 #include "engine/ui.h"
 #include "game/rewards/in_app_purchase.h"
 #include "game/scene/play_frame.h"
 #include "game/scene/reward_screens.h"
+#include "game/scene/sublevel_builder.h"
 #include "game/scene/screens_art.h"
 #include "game/scene/ui_kit_base.h"
 #include "game/screens/button_hint.h"
 #include "game/screens/camera_shake.h"
+#include "game/screens/run_juice.h"
 #include "game/screens/general_functions.h"
 #include "game/screens/sound_manager.h"
 #include "game/screens/text_lebel_update.h"
@@ -589,6 +592,43 @@ void NoticeOverlay(Kit& k, GameObject& s, const char* title, const char* text,
   k.Button(&panel, command, "OK", {0, 210}, {360, 140}, C::kGreen, k.art().check, std::move(onOk));
 }
 
+// ---- the run's flourishes ---------------------------------------------------------------------
+
+void RunFlourishes(Kit& k, GameObject& canvas, GameObject& play) {
+  const ScreensArt& a = k.art();
+  GameObject& root = k.scene().CreateObject("Juice", &canvas);
+  auto& juice = root.AddComponent<RunJuice>();
+  juice.scoreLabel = play.Find(U::SCORE_TEXT);
+  juice.coinPill = play.Find("CoinsPill");
+  // The callout sits in the HUD band, right of the score: it never hides the ball.
+  GameObject& callout =
+      k.Label(&play, "Callout", At(772, kHudMidY), {270, 80}, "", 50, C::kGoldText);
+  callout.GetComponent<engine::UIText>()->wrap = false;
+  callout.SetActive(false);
+  juice.callout = &callout;
+  GameObject& flash = k.Node(&canvas, "HitFlash", {0, 0}, {kW, kH});
+  k.Image(flash, {}, Color{1, 0.97f, 0.92f, 0});
+  flash.SetActive(false);
+  juice.hitFlash = &flash;
+
+  // The light on a hoop as the ball drops through: a glow that swells and fades.
+  GameObject& hoop = k.scene().CreateObject("HoopFlash");
+  auto& glow = hoop.AddComponent<engine::SpriteRenderer>();
+  glow.sprite = a.glow;
+  glow.size = {3.4f, 2.0f};
+  glow.color = {1, 0.93f, 0.7f, 0};
+  glow.sortingOrder = order::kRingFront + 1;
+  auto& anim = hoop.AddComponent<engine::Animator>();
+  engine::AnimationClip c;
+  c.name = "Flash";
+  c.duration = 0.34f;
+  c.tracks = {Track(engine::TrackProperty::Scale, {{0, 0.55f, engine::Ease::OutCubic}, {0.34f, 1.5f}}),
+              Track(engine::TrackProperty::Alpha, {{0, 0.95f, engine::Ease::In}, {0.34f, 0}})};
+  anim.AddClip(std::move(c));
+  hoop.SetActive(false);
+  juice.hoopFlash = &hoop;
+}
+
 // ---- the hint strip: why a button did nothing ---------------------------------------------
 
 void HintStripView(Kit& k, GameObject& canvas) {
@@ -677,6 +717,7 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
   GameObject* surveyNotice = pop[15];
   NoticeOverlay(k, *pop[15], "NO SURVEY", "No survey is available right now. Try again later.",
                 "SurveyNoticeOk", [surveyNotice] { surveyNotice->SetActive(false); });
+  RunFlourishes(k, canvas, *pop[0]);
   HintStripView(k, canvas);
   Congratulation(k, canvas, setup);
   WireServiceStatus(scene, screens);
