@@ -292,6 +292,23 @@ void PlayScreen(Kit& k, GameObject& s) {
   k.gf().tapToPlay = &tap;
 }
 
+// ---- how to play, from home and from settings
+
+// The screen the how-to-play was opened from (1 home or 7 settings), for its GOT IT. One scene
+// at a time, main thread.
+int gHowToPlayFrom = 1;
+
+/// Opens the how-to-play screen (it has no command of its own) from popup `from`.
+std::function<void()> OpenHowToPlay(int from) {
+  return [from] {
+    GeneralFunctions* g = GeneralFunctions::instance;
+    if (!g) return;
+    if (g->soundManager) g->soundManager->PlaySound(U::UICLICK);
+    gHowToPlayFrom = from;
+    g->PopUpOnOff(6);
+  };
+}
+
 // ---- 1: home ---------------------------------------------------------------------------------
 
 void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
@@ -307,8 +324,10 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
           TextAlign::Left);
 
   Logo(k, s, setup, 600, false);
-  // The leaderboard's answer to the rank button ("Not Initialized Google Play" while signing in).
-  k.Label(&s, "LeaderboardStatusText", At(540, 330), {760, 48}, "", 36, C::kSoftText, false);
+  // How to play, between the two pills; its GOT IT comes back here.
+  GameObject& help = k.RawButton(&s, "HowToPlay", At(540, 240), {100, 100},
+                                 UiRoundButton(100, C::kSlate), OpenHowToPlay(1));
+  k.Picture(&help, "Icon", {0, -3}, {52, 52}, a.question);
   k.Picture(&s, "BestIcon", At(462, 1000), {56, 56}, a.trophy, C::kGoldText);
   k.Label(&s, "BestCaption", At(600, 1000), {200, 60}, "BEST", 48, C::kGoldText, true,
           TextAlign::Left);
@@ -361,10 +380,13 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
 
 void PauseScreen(Kit& k, GameObject& s) {
   const ScreensArt& a = k.art();
-  GameObject& panel = k.Dialog(s, "PAUSED", {540, 960}, {820, 900});
-  k.Button(&panel, U::RESUME_BUTTON, "RESUME", {0, -115}, {600, 170}, C::kGreen, a.play);
-  k.Button(&panel, U::RESTART_BUTTON, "RESTART", {0, 85}, {600, 150}, C::kOrange, a.restart);
-  k.Button(&panel, U::HOME_BUTTON, "HOME", {0, 275}, {600, 150}, C::kBlue, a.home);
+  GameObject& panel = k.Dialog(s, "PAUSED", {540, 960}, {820, 1060});
+  // The run so far, so a pause never hides how it is going.
+  k.Label(&panel, "ScoreCaption", {0, -300}, {400, 50}, "SCORE", 40, C::kSoftText);
+  k.Label(&panel, std::string(U::SCORE_TEXT), {0, -215}, {500, 120}, "0", 110);
+  k.Button(&panel, U::RESUME_BUTTON, "RESUME", {0, -40}, {600, 170}, C::kGreen, a.play);
+  k.Button(&panel, U::RESTART_BUTTON, "RESTART", {0, 150}, {600, 150}, C::kOrange, a.restart);
+  k.Button(&panel, U::HOME_BUTTON, "HOME", {0, 330}, kBackButtonSize, C::kBlue, a.home, {}, 50);
 }
 
 // ---- 3: game over -----------------------------------------------------------------------------
@@ -382,12 +404,12 @@ void GameOverScreen(Kit& k, GameObject& s) {
   const ScreensArt& a = k.art();
   GeneralFunctions& gf = k.gf();
   k.Backdrop(s, 0.42f);
-  GameObject& panel = k.Panel(&s, "Panel", At(540, 965), {960, 1570});
-  auto at = [](float x, float y) { return Vec2{x - 540, y - 965}; };
+  GameObject& panel = k.Panel(&s, "Panel", At(540, 880), {960, 1400});
+  auto at = [](float x, float y) { return Vec2{x - 540, y - 880}; };
 
   // The best-score celebration: rays turning behind the score and a "NEW BEST!" ribbon. The
   // burst object itself stays still so the ribbon does not turn with the rays.
-  GameObject& burst = k.Node(&panel, "StartBurst", at(540, 520), {620, 620});
+  GameObject& burst = k.Node(&panel, "StartBurst", at(540, 470), {620, 620});
   GameObject& rays = k.Picture(&burst, "Rays", {0, 0}, {620, 620}, a.rays);
   k.Picture(&burst, "Glow", {0, 0}, {420, 420}, a.glow);
   auto& spin = rays.AddComponent<engine::Animator>();
@@ -396,10 +418,11 @@ void GameOverScreen(Kit& k, GameObject& s) {
   burst.SetActive(false);
   gf.startBurst = &burst;
 
-  k.Label(&panel, "Title", at(540, 290), {860, 120}, "GAME OVER", 96);
-  k.Label(&panel, "ScoreCaption", at(540, 400), {400, 56}, "SCORE", 44, C::kSoftText);
-  k.Label(&panel, std::string(U::SCORE_TEXT), at(540, 505), {600, 170}, "0", 150);
-  GameObject& ribbon = k.Node(&burst, "NewBest", {0, 125}, {500, 86});
+  k.Label(&panel, "Title", at(540, 270), {860, 120}, "GAME OVER", 96);
+  k.Label(&panel, "ScoreCaption", at(540, 375), {400, 56}, "SCORE", 44, C::kSoftText);
+  k.Label(&panel, std::string(U::SCORE_TEXT), at(540, 475), {600, 170}, "0", 150);
+  // The ribbon takes the caption's place over the score: without a new best nothing is missing.
+  GameObject& ribbon = k.Node(&burst, "NewBest", {0, -98}, {500, 86});
   k.Image(ribbon, UiButton(500, 86, C::kRed));
   k.Picture(&ribbon, "StarL", {-200, -4}, {50, 50}, a.star, C::kGoldText);
   k.Label(&ribbon, "Caption", {0, -5}, {320, 70}, "NEW BEST!", 50)
@@ -408,7 +431,7 @@ void GameOverScreen(Kit& k, GameObject& s) {
   k.Picture(&ribbon, "StarR", {200, -4}, {50, 50}, a.star, C::kGoldText);
 
   // The best-score badge: always shows the best; it pulses while a new best is celebrated.
-  GameObject& badge = k.Node(&panel, "BestScore", at(310, 790), {380, 120});
+  GameObject& badge = k.Node(&panel, "BestScore", at(310, 660), {380, 120});
   k.Image(badge, UiButton(380, 120, C::kGold));
   k.Picture(&badge, "Icon", {-130, -5}, {64, 64}, a.trophy, C::kInk);
   k.Label(&badge, "BestCaption", {-10, -28}, {150, 44}, "BEST", 40, C::kInk);
@@ -424,35 +447,35 @@ void GameOverScreen(Kit& k, GameObject& s) {
   pulse.SetEnabled(false);
   gf.bestScoreObject = &badge;
 
-  GameObject& coins = k.Pill(&panel, "CoinsPill", at(770, 790), {380, 120});
+  GameObject& coins = k.Pill(&panel, "CoinsPill", at(770, 660), {380, 120});
   k.Picture(&coins, "Icon", {-130, 0}, {64, 64}, a.coin);
   k.Label(&coins, "CoinsCaption", {-10, -28}, {150, 44}, "COINS", 40, C::kGoldText);
   k.Label(&coins, std::string(U::COINS_TEXT), {-10, 18}, {150, 60}, "0", 56);
 
-  k.Label(&panel, "ContinueCaption", at(540, 935), {800, 56}, "CONTINUE THIS RUN?", 44,
+  k.Label(&panel, "ContinueCaption", at(540, 790), {800, 56}, "CONTINUE THIS RUN?", 44,
           C::kSoftText);
   GameObject& life =
-      ChoiceButton(k, panel, U::LIVES_BUTTON, "USE LIFE", at(250, 1060), a.heart, C::kRed);
+      ChoiceButton(k, panel, U::LIVES_BUTTON, "USE LIFE", at(250, 915), a.heart, C::kRed);
   // The heart keeps its own colours on the red face; the count of stored lives sits beside it.
   life.Find("Icon")->transform().SetLocalPosition({-34, -34, 0});
   k.Label(&life, std::string(U::HEARTLEFT), {50, -36}, {90, 70}, "0", 50, C::kText, true,
           TextAlign::Left);
   k.Hint(a, life, [] { return GameManager::GetLives() >= 1; }, "No lives left - hearts give you one");
   k.VideoHint(
-      a, ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 1060), a.video, C::kOrange));
+      a, ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 915), a.video, C::kOrange));
   GameObject& survey =
-      ChoiceButton(k, panel, U::REVIVE_OPINA_BUTTON, "SURVEY", at(830, 1060), a.survey, C::kPurple);
+      ChoiceButton(k, panel, U::REVIVE_OPINA_BUTTON, "SURVEY", at(830, 915), a.survey, C::kPurple);
   gf.surveyNotificationIcon = &k.Badge(&survey, "SurveyBadge", {112, -66});
 
-  GameObject& gift = k.Button(&panel, U::RANDOM_REWARD_AD_BUTTON, "FREE GIFT", at(540, 1230),
+  GameObject& gift = k.Button(&panel, U::RANDOM_REWARD_AD_BUTTON, "FREE GIFT", at(540, 1085),
                               {640, 120}, C::kGold, a.gift, {}, 50);
   gift.Find("Caption")->GetComponent<engine::UIText>()->color = C::kInk;
   gift.Find("Icon")->GetComponent<engine::UIImage>()->color = C::kInk;
   k.Picture(&gift, "Video", {270, -3}, {62, 62}, a.video, C::kInk);
   k.VideoHint(a, gift);
 
-  k.Button(&panel, U::RESTART_BUTTON, "RESTART", at(540, 1410), {640, 160}, C::kGreen, a.restart);
-  k.Button(&panel, U::HOME_BUTTON, "HOME", at(540, 1595), {460, 124}, C::kBlue, a.home, {}, 50);
+  k.Button(&panel, U::RESTART_BUTTON, "RESTART", at(540, 1255), {640, 160}, C::kGreen, a.restart);
+  k.Button(&panel, U::HOME_BUTTON, "HOME", at(540, 1425), kBackButtonSize, C::kBlue, a.home, {}, 50);
 }
 
 // ---- 5 to 9 -----------------------------------------------------------------------------------
@@ -485,7 +508,12 @@ void HowToPlayScreen(Kit& k, GameObject& s) {
     k.Label(&panel, "StepText" + std::to_string(i), {80, y}, {620, 180}, steps[i].text, 44,
             C::kSoftText, false);
   }
-  k.Button(&panel, U::HOME_BUTTON, "GOT IT", {0, 530}, {480, 140}, C::kGreen, a.check);
+  k.Button(&panel, "HowToPlayGotIt", "GOT IT", {0, 530}, kBackButtonSize, C::kBlue, a.check,
+           [] {
+             GeneralFunctions* g = GeneralFunctions::instance;
+             // Back where it was opened from: settings, or home (as the back key's home).
+             if (g) g->ButtonClick(gHowToPlayFrom == 7 ? U::SETTING_BUTTON : U::HOME_BUTTON);
+           });
 }
 
 void SettingsScreen(Kit& k, GameObject& s) {
@@ -517,22 +545,22 @@ void SettingsScreen(Kit& k, GameObject& s) {
     *rows[i].field = &toggle;
     *rows[i].sprites = *rows[i].looks;
   }
-  // The how-to-play screen has no command of its own: this button opens it directly.
-  k.Button(&panel, "HowToPlay", "HOW TO PLAY", {0, 200}, {600, 140}, C::kPurple, a.question, [] {
-    GeneralFunctions* g = GeneralFunctions::instance;
-    if (!g) return;
-    if (g->soundManager) g->soundManager->PlaySound(U::UICLICK);
-    g->PopUpOnOff(6);
-  });
-  k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 380}, {480, 140}, C::kBlue, a.home);
-  k.Label(&panel, "FPS (1)", {250, 570}, {160, 50}, "", 40, C::kSoftText, false, TextAlign::Right);
-  k.Label(&panel, "FpsCaption", {390, 570}, {100, 50}, "fps", 40, C::kSoftText, false,
+  k.Button(&panel, "HowToPlay", "HOW TO PLAY", {0, 190}, {600, 140}, C::kPurple, a.question,
+           OpenHowToPlay(7));
+  k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 360}, kBackButtonSize, C::kBlue, a.home, {}, 50);
+  // The small print: version and frame rate, and the background services' last words (the
+  // leaderboard, the update check, the ad network), out of the player's way.
+  const Color faint = C::kSoftText.WithAlpha(0.6f);
+  k.Label(&panel, "Version", {-360, 470}, {300, 40}, "HOOPFALL 1.0", 30, faint, false,
           TextAlign::Left);
-  k.Label(&panel, "Version", {-200, 570}, {400, 50}, "HOOPFALL 1.0", 40, C::kSoftText, false,
-          TextAlign::Left);
-  // The background services' last word: the update check and the ad network.
-  k.Label(&panel, "InAppStatusText", {0, 478}, {780, 44}, "", 34, C::kSoftText, false);
-  k.Label(&panel, std::string(U::AD_STATUS_TEXT), {0, 520}, {780, 44}, "", 34, C::kSoftText, false);
+  k.Label(&panel, "FPS (1)", {300, 470}, {120, 40}, "", 30, faint, false, TextAlign::Right);
+  k.Label(&panel, "FpsCaption", {398, 470}, {56, 40}, "fps", 30, faint, false, TextAlign::Left);
+  GameObject& diag = k.Node(&panel, "Diagnostics", {0, 560}, {800, 96});
+  const char* lines[] = {"LeaderboardStatusText", "InAppStatusText", U::AD_STATUS_TEXT.data()};
+  for (int i = 0; i < 3; ++i)
+    k.Label(&diag, lines[i], {0, -32.0f + 32 * i}, {800, 30}, "", 24, faint, false)
+        .GetComponent<engine::UIText>()
+        ->wrap = false;
 }
 
 /// Hands the status lines to the service components the scene holds under "Managers".
@@ -543,16 +571,16 @@ void WireServiceStatus(engine::Scene& scene, GeneralFunctions& gf) {
   };
   if (GameObject* g = scene.Find("Managers/AdManager"))
     if (auto* c = g->GetComponent<AdManager>()) {
-      c->statusText = text(7, "Panel/AdStatusText");
+      c->statusText = text(7, "Panel/Diagnostics/AdStatusText");
       // A rewarded video that cannot show tells the player so, as the other network does.
       c->OnAdFailedToShowEvent.listeners.push_back(ShowNoVideoNotice);
     }
   if (GameObject* g = scene.Find("Managers/PlayGameServices"))
     if (auto* c = g->GetComponent<PlayGameServices>())
-      c->debugText = text(1, "LeaderboardStatusText");
+      c->debugText = text(7, "Panel/Diagnostics/LeaderboardStatusText");
   if (GameObject* g = scene.Find("Managers/InAppUpdates"))
     if (auto* c = g->GetComponent<InAppUpdates>())
-      c->inAppStatusText = text(7, "Panel/InAppStatusText");
+      c->inAppStatusText = text(7, "Panel/Diagnostics/InAppStatusText");
 }
 
 void LoadingScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
@@ -573,7 +601,8 @@ void NotEnoughCoinsScreen(Kit& k, GameObject& s) {
   k.Picture(&panel, "Coins", {0, -100}, {200, 200}, a.coinStack);
   k.Label(&panel, "Text", {0, 70}, {760, 110},
           "Pick up coins in your runs, or unlock this ball with videos.", 44, C::kSoftText, false);
-  k.Button(&panel, U::SHOP_BUTTON, "BACK TO SHOP", {0, 250}, {600, 150}, C::kBlue, a.cart);
+  k.Button(&panel, U::SHOP_BUTTON, "BACK TO SHOP", {0, 250}, {560, kBackButtonSize.y}, C::kBlue,
+           a.cart, {}, 50);
 }
 
 // ---- 14, 15: the overlays

@@ -22,6 +22,11 @@ inline engine::Vec2 At(float x, float y) {
   return {x - engine::kUIReferenceWidth * 0.5f, y - engine::kUIReferenceHeight * 0.5f};
 }
 
+/// The one back / home button of every screen: its size, and where it sits on a full screen
+/// (above the bottom banner strip). Dialogs carry the same face inside their panel.
+inline constexpr engine::Vec2 kBackButtonSize{460, 120};
+inline constexpr float kBackButtonY = 1680;
+
 class UiKitBase {
  public:
   explicit UiKitBase(engine::Scene& scene) : scene_(scene) {}
