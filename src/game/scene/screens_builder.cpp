@@ -18,6 +18,7 @@
 #include "game/screens/button_hint.h"
 #include "game/screens/camera_shake.h"
 #include "game/screens/run_juice.h"
+#include "game/screens/wallet_fly.h"
 #include "game/screens/general_functions.h"
 #include "game/screens/sound_manager.h"
 #include "game/screens/text_lebel_update.h"
@@ -201,10 +202,24 @@ class Kit : public UiKitBase {
     return g;
   }
 
+  /// Makes `panel` spring in each time its screen opens: a quick overshoot to its size.
+  static void SpringIn(GameObject& panel) {
+    auto& anim = panel.AddComponent<engine::Animator>();
+    engine::AnimationClip c;
+    c.name = "SpringIn";
+    c.duration = 0.3f;
+    c.tracks.push_back(Track(engine::TrackProperty::Scale, {{0, 0.86f, engine::Ease::OutCubic},
+                                                            {0.16f, 1.035f, engine::Ease::InOut},
+                                                            {0.3f, 1}}));
+    anim.AddClip(std::move(c));
+    anim.defaultClip = "SpringIn";
+  }
+
   /// Backdrop, panel and title of a dialog; returns the panel.
   GameObject& Dialog(GameObject& screen, std::string_view title, Vec2 centre, Vec2 size) {
     Backdrop(screen);
     GameObject& panel = Panel(&screen, "Panel", At(centre.x, centre.y), size);
+    SpringIn(panel);
     Label(&panel, "Title", {0, -size.y * 0.5f + 100}, {size.x - 80, 120}, title,
           FitFont(title, 84, size.x - 100));
     return panel;
@@ -220,20 +235,44 @@ SpriteHandle Ball(const ScreensSetup& s, size_t i) {
 }
 
 /// The game's logo: a ball dropping into a hoop, the name under it. `y` is the hoop's height.
+/// `hop`: the ball bounces out of the hoop (the loading screen); otherwise the ball and the
+/// hoop sway gently out of step, so the home screen is never still.
 void Logo(Kit& k, GameObject& s, const ScreensSetup& setup, float y, bool hop) {
   const ScreensArt& a = k.art();
-  k.Picture(&s, "LogoHoopBack", At(540, y), {330, 110}, a.hoopBack);
+  GameObject& hoop = k.Node(&s, "LogoHoop", At(540, y), {330, 270});
+  k.Picture(&hoop, "LogoHoopBack", {0, 0}, {330, 110}, a.hoopBack);
   GameObject& ball = k.Picture(&s, "LogoBall", At(540, y - 60), {170, 170}, Ball(setup, 0));
+  auto& anim = ball.AddComponent<engine::Animator>();
   if (hop) {
-    auto& anim = ball.AddComponent<engine::Animator>();
     anim.AddClip(
         Loop("Hop", 1.0f,
              {Track(engine::TrackProperty::PositionY,
                     {{0, 0, engine::Ease::Out}, {0.5f, -140, engine::Ease::In}, {1.0f, 0}})}));
     anim.defaultClip = "Hop";
+  } else {
+    anim.AddClip(Loop("Bob", 2.4f,
+                      {Track(engine::TrackProperty::PositionY,
+                             {{0, 0, engine::Ease::InOut}, {1.2f, -26, engine::Ease::InOut}, {2.4f, 0}}),
+                       Track(engine::TrackProperty::RotationZ,
+                             {{0, -4, engine::Ease::InOut}, {1.2f, 4, engine::Ease::InOut}, {2.4f, -4}})}));
+    anim.defaultClip = "Bob";
+    auto& sway = hoop.AddComponent<engine::Animator>();
+    sway.AddClip(Loop("Sway", 2.4f,
+                      {Track(engine::TrackProperty::PositionY,
+                             {{0, -6, engine::Ease::InOut}, {1.2f, 8, engine::Ease::InOut}, {2.4f, -6}})}));
+    sway.defaultClip = "Sway";
   }
-  k.Picture(&s, "LogoNet", At(540, y + 92), {260, 160}, a.net);
-  k.Picture(&s, "LogoHoopFront", At(540, y), {330, 110}, a.hoopFront);
+  // The hoop's front is drawn over the ball: a second node that sways with the back.
+  GameObject& front = k.Node(&s, "LogoHoopFront", At(540, y), {330, 270});
+  k.Picture(&front, "LogoNet", {0, 92}, {260, 160}, a.net);
+  k.Picture(&front, "Rim", {0, 0}, {330, 110}, a.hoopFront);
+  if (!hop) {
+    auto& sway = front.AddComponent<engine::Animator>();
+    sway.AddClip(Loop("Sway", 2.4f,
+                      {Track(engine::TrackProperty::PositionY,
+                             {{0, -6, engine::Ease::InOut}, {1.2f, 8, engine::Ease::InOut}, {2.4f, -6}})}));
+    sway.defaultClip = "Sway";
+  }
   k.Label(&s, "Title", At(540, y + 270), {1000, 180}, "HOOPFALL", 160, C::kText);
 }
 
@@ -333,7 +372,14 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
           TextAlign::Left);
   k.Label(&s, std::string(U::HIGHSCORE_TEXT), At(540, 1075), {600, 100}, "0", 84);
 
-  k.Button(&s, U::PLAY_BUTTON, "PLAY", At(540, 1265), {580, 200}, C::kGreen, a.play, {}, 84);
+  GameObject& play =
+      k.Button(&s, U::PLAY_BUTTON, "PLAY", At(540, 1265), {580, 200}, C::kGreen, a.play, {}, 84);
+  // A slow breath that says where to press.
+  auto& pulse = play.AddComponent<engine::Animator>();
+  pulse.AddClip(Loop("Pulse", 1.6f,
+                     {Track(engine::TrackProperty::Scale,
+                            {{0, 1, engine::Ease::InOut}, {0.8f, 1.06f, engine::Ease::InOut}, {1.6f, 1}})}));
+  pulse.defaultClip = "Pulse";
 
   const float y = 1465, size = 150;
   k.RoundButton(&s, U::SHOP_BUTTON, "SHOP", At(160, y), size, a.cart, C::kBlue);
@@ -405,6 +451,7 @@ void GameOverScreen(Kit& k, GameObject& s) {
   GeneralFunctions& gf = k.gf();
   k.Backdrop(s, 0.42f);
   GameObject& panel = k.Panel(&s, "Panel", At(540, 880), {960, 1400});
+  Kit::SpringIn(panel);
   auto at = [](float x, float y) { return Vec2{x - 540, y - 880}; };
 
   // The best-score celebration: rays turning behind the score and a "NEW BEST!" ribbon. The
@@ -614,6 +661,7 @@ void NoticeOverlay(Kit& k, GameObject& s, const char* title, const char* text,
   // same colour, and must stand clear of it.
   k.Veil(s, 0.72f);
   GameObject& panel = k.Panel(&s, "Panel", At(540, 960), {840, 680});
+  Kit::SpringIn(panel);
   k.Picture(&panel, "Icon", {0, -222}, {110, 110},
             command == U::BACK_BUTTON ? k.art().video : k.art().survey);
   k.Label(&panel, "Title", {0, -105}, {760, 100}, title, 72);
@@ -656,6 +704,25 @@ void RunFlourishes(Kit& k, GameObject& canvas, GameObject& play) {
   anim.AddClip(std::move(c));
   hoop.SetActive(false);
   juice.hoopFlash = &hoop;
+}
+
+// ---- coins flying into the wallet ------------------------------------------------------------
+
+void WalletCoins(Kit& k, GameObject& canvas, GeneralFunctions& gf) {
+  GameObject& root = k.scene().CreateObject("WalletFly", &canvas);
+  auto& fly = root.AddComponent<WalletFly>();
+  for (int i = 0; i < 8; ++i) {
+    GameObject& c = k.Picture(&root, "FlyingCoin", {0, 0}, {84, 84}, k.art().coin);
+    c.SetActive(false);
+    fly.coins.push_back(&c);
+  }
+  // Every wallet label of the screens (home, shop, ...).
+  std::function<void(GameObject&)> find = [&](GameObject& g) {
+    if (g.name() == U::COINSTEXT_INAPP) fly.walletLabels.push_back(&g);
+    for (auto& c : g.children()) find(*c);
+  };
+  find(canvas);
+  fly.congratulation = gf.randomRewardCongratulationObj;
 }
 
 // ---- the hint strip: why a button did nothing ---------------------------------------------
@@ -752,6 +819,7 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
   WireServiceStatus(scene, screens);
   // The shop, the gifts, the wheel, the card and the calendar have their own builder.
   BuildRewardScreens(scene, screens, setup);
+  WalletCoins(k, canvas, screens);
 
   if (GameObject* cam = setup.cameraObject) {
     if (!cam->GetComponent<CameraShake>()) cam->AddComponent<CameraShake>();
