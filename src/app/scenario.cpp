@@ -227,7 +227,8 @@ RunResult RunScenario(const std::vector<ScenarioStep>& steps, ScenarioHost& host
         break;
       case V::Tap:
         if (s.hasPoint) lastPointer = {s.x, s.y};
-        // Without a point the tap is a key press: it reaches the ball, never a button.
+        // Without a point the tap is a key press: it reaches the ball, and no button but one that
+        // takes key taps (the TAP TO PLAY prompt).
         tapAt(s.hasPoint ? lastPointer : engine::Vec2{-1, -1}, !s.hasPoint);
         break;
       case V::Press: {

@@ -12,8 +12,6 @@ namespace engine {
 
 namespace {
 Scene* gCurrent = nullptr;
-// Where a key tap is taken to land when asking whether a full-screen layer is up.
-constexpr Vec2 kScreenMiddle{kUIReferenceWidth * 0.5f, kUIReferenceHeight * 0.5f};
 }
 
 Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
@@ -168,7 +166,7 @@ void Scene::Frame(const InputState& input, double realDelta) {
   // A press that began on a capturing canvas stays out of the game's pointer reads through
   // its release (the up frame included).
   if (input.pointerDown)
-    pointerCaptured_ = input.keyTap ? PointerOverCapturingUI(*this, kScreenMiddle)
+    pointerCaptured_ = input.keyTap ? PointerOverCapturingUI(*this, kKeyTapPoint)
                                     : PointerOverCapturingUI(*this, input.pointer);
   Input::SetCaptured(pointerCaptured_);
   if (!input.pointerHeld) pointerCaptured_ = false;

@@ -353,7 +353,10 @@ void LeaderboardStandin::SyncView() {
     if (!used) continue;
     const LeaderboardScore& s = *rows[i];
     r.rank->SetText(std::to_string(s.rank));
-    r.name->SetText(s.isLocalPlayer ? s.playerName + "  (you)" : s.playerName);
+    // The local player's own name gets a "(you)" mark; the stand-in's default name, "You",
+    // says so already.
+    const bool marked = s.isLocalPlayer && s.playerName != "You";
+    r.name->SetText(marked ? s.playerName + "  (you)" : s.playerName);
     r.score->SetText(std::to_string(s.value));
     r.background->color = s.isLocalPlayer ? Color::RGB(0xfde7d0) : Color::RGB(0xf4f6f9);
     r.name->bold = s.isLocalPlayer;
