@@ -8,10 +8,12 @@
 #include <sstream>
 #include <thread>
 
+#include "app/object_paths.h"
 #include "engine/app_control.h"
 #include "engine/camera.h"
 #include "engine/inspector.h"
 #include "engine/log.h"
+#include "engine/main_thread_queue.h"
 #include "engine/random.h"
 #include "engine/render_builder.h"
 #include "engine/settings.h"
@@ -32,16 +34,21 @@ namespace fs = std::filesystem;
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
+  StopGame();
+  content_.reset();
+  engine::SetTextMeasurePlatform(nullptr);
+  engine::Audio::SetBackend(nullptr);
+  engine::Clock::Install(nullptr);
+}
+
+void Runtime::StopGame() {
   DisconnectDeviceFeedback();
   // The scene's components may still talk to the store, clock and audio while they go.
   scene_.reset();
   bot_.reset();
-  content_.reset();
   engine::Inspector::Clear();
-  engine::SetTextMeasurePlatform(nullptr);
-  engine::Audio::SetBackend(nullptr);
   engine::Prefs::Install(nullptr);
-  engine::Clock::Install(nullptr);
+  store_.reset();
 }
 
 void Runtime::LoadSettingsFile(const std::string& dir) {
@@ -72,32 +79,7 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   content_ = std::move(content);
   if (options.quiet) engine::Log::SetEchoLevel(engine::LogLevel::Error);
   if (options.verbose) engine::Log::SetEchoLevel(engine::LogLevel::Info);
-  engine::Random::Seed(options.seed.value_or(
-      options.headless ? 1 : static_cast<unsigned long long>(
-                                 std::chrono::steady_clock::now().time_since_epoch().count())));
-
-  // Save folder and store.
-  std::string dataDir = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
-  if (options.fresh) {
-    std::error_code ec;
-    for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm"})
-      fs::remove(fs::path(dataDir) / name, ec);
-  }
-  store_ = platform::SqlitePrefStore::Open(dataDir);
-  engine::Prefs::Install(store_.get());
-
-  // Settings: the config folder's file (the data folder's when one was given), then --set.
-  if (!options.dataDir.empty()) {
-    LoadSettingsFile(options.dataDir);
-  } else {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg && *xdg)
-      LoadSettingsFile(std::string(xdg) + "/hoopfall");
-    else if (home)
-      LoadSettingsFile(std::string(home) + "/.config/hoopfall");
-  }
-  for (auto& [k, v] : options.sets) engine::Settings::Set(k, v);
+  if (int code = StartSave(error)) return code;
 
   // Headless and scripted runs keep their own clock, moved by frame time and by scripts.
   if (options.headless || !options.script.empty()) {
@@ -132,6 +114,43 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   engine::Audio::SetBackend(&platform_->audio());
   engine::SetTextMeasurePlatform(platform_.get());
 
+  return StartScene(error);
+}
+
+int Runtime::StartSave(std::string* /*error*/) {
+  const Options& options = options_;
+  engine::Random::Seed(options.seed.value_or(
+      options.headless ? 1 : static_cast<unsigned long long>(
+                                 std::chrono::steady_clock::now().time_since_epoch().count())));
+
+  // Save folder and store.
+  std::string dataDir = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
+  if (options.fresh && !relaunched_) {
+    std::error_code ec;
+    for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm"})
+      fs::remove(fs::path(dataDir) / name, ec);
+  }
+  store_ = platform::SqlitePrefStore::Open(dataDir);
+  engine::Prefs::Install(store_.get());
+
+  // Settings: the config folder's file (the data folder's when one was given), then --set.
+  if (!options.dataDir.empty()) {
+    LoadSettingsFile(options.dataDir);
+  } else {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg)
+      LoadSettingsFile(std::string(xdg) + "/hoopfall");
+    else if (home)
+      LoadSettingsFile(std::string(home) + "/.config/hoopfall");
+  }
+  for (auto& [k, v] : options.sets) engine::Settings::Set(k, v);
+
+  return 0;
+}
+
+int Runtime::StartScene(std::string* error) {
+  const Options& options = options_;
   scene_ = std::make_unique<engine::Scene>();
   drawList_ = std::make_unique<engine::DrawList>();
   RegisterPaths();
@@ -142,7 +161,8 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   }
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
   platform::services::ServiceOverlays::Build(
-      *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr});
+      *scene_, {store_.get(), platform_.get(), relaunched_ ? std::string() : options.fromNotification,
+                nullptr});
   // Vibrations rumble where the machine can and shake the screen where it cannot.
   ConnectDeviceFeedback(*platform_);
   scene_->Begin();
@@ -230,14 +250,7 @@ int Runtime::Run() {
 }
 
 int Runtime::RunScript(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "hoopfall: cannot read script %s\n", file.c_str());
-    return 64;
-  }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  ParseResult parsed = ParseScenario(buf.str(), file);
+  ParseResult parsed = LoadScenarioFile(file);
   if (!parsed.ok()) {
     std::fprintf(stderr, "hoopfall: %s\n", parsed.error.c_str());
     return 64;
@@ -252,6 +265,8 @@ int Runtime::RunScript(const std::string& file) {
   } else if (!options_.quiet) {
     std::fprintf(stdout, "%s: %zu steps passed\n", file.c_str(), parsed.steps.size());
   }
+  if (result.exitCode == 0 && result.quitLine > 0)
+    std::fprintf(stdout, "%s:%d: the game quit\n", file.c_str(), result.quitLine);
   return result.exitCode;
 }
 
@@ -289,6 +304,59 @@ bool Runtime::SetClock(std::string_view iso, std::string* why) {
   return true;
 }
 
+void Runtime::RunFrame(const engine::InputState& input) {
+  if (!paused_) {
+    Step(input);
+  } else if (manualClock_) {
+    manualClock_->Advance(1.0 / 60.0);
+  }
+}
+
+bool Runtime::SendCommand(std::string_view key, bool shop, std::string* why) {
+  return content_->SendCommand(key, shop, why);
+}
+
+void Runtime::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  scene_->SendAppPause(paused);
+}
+
+bool Runtime::TapNotification(std::string_view channel, std::string* why) {
+  auto* services = platform::services::ServiceOverlays::Current();
+  if (!services) {
+    *why = "there is no notification service";
+    return false;
+  }
+  // The tap brings the game back from the background with the reminder's intent waiting.
+  const bool wasPaused = paused_;
+  SetPaused(true);
+  services->notifications().SetLaunchChannel(std::string(channel));
+  SetPaused(wasPaused);
+  return true;
+}
+
+void Runtime::Quit() {
+  engine::AppControl::RequestQuit();
+}
+
+bool Runtime::QuitRequested() {
+  return engine::AppControl::quitRequested();
+}
+
+bool Runtime::Relaunch(std::string* why) {
+  // As the program's end and a second start would: everything but the platform and the clock
+  // goes, and comes back from the same data folder (never wiped again).
+  StopGame();
+  engine::MainThreadQueue::Main().Discard();
+  engine::AppControl::Reset();
+  paused_ = false;
+  relaunched_ = true;
+  int code = StartSave(why);
+  if (code == 0) code = StartScene(why);
+  return code == 0;
+}
+
 void Runtime::SetSetting(std::string_view key, std::string_view value) {
   engine::Settings::Set(key, value);
 }
@@ -315,6 +383,17 @@ std::optional<std::string> Runtime::Resolve(std::string_view path) {
   return engine::Inspector::Resolve(path);
 }
 
+int CountLogLines(std::string_view log, std::string_view text) {
+  int n = 0;
+  while (!log.empty()) {
+    size_t nl = log.find('\n');
+    std::string_view line = log.substr(0, nl);
+    if (line.find(text) != std::string_view::npos) ++n;
+    log = nl == std::string_view::npos ? std::string_view{} : log.substr(nl + 1);
+  }
+  return n;
+}
+
 static std::string FormatNumber(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.6g", v);
@@ -331,18 +410,22 @@ void Runtime::RegisterPaths() {
     return std::get<std::string>(it->second);
   });
   Inspector::Register("object.", [this](std::string_view rest) -> std::optional<std::string> {
-    constexpr std::string_view kActive = ".active";
-    if (!rest.ends_with(kActive)) return std::nullopt;
-    engine::GameObject* g = scene_->Find(rest.substr(0, rest.size() - kActive.size()));
-    if (!g) return std::nullopt;
-    return g->activeInHierarchy() ? "1" : "0";
+    return ObjectProperty(*scene_, rest);
   });
   Inspector::Register("label.", [this](std::string_view name) -> std::optional<std::string> {
-    if (auto text = engine::FindLabelText(*scene_, name)) return *text;
+    auto unquoted = SplitPath(name, '\0');
+    if (!unquoted || unquoted->size() != 1) return std::nullopt;
+    if (auto text = engine::FindLabelText(*scene_, unquoted->front())) return *text;
     return std::nullopt;
   });
   Inspector::Register("log", [](std::string_view) -> std::optional<std::string> {
     return engine::Log::Captured();
+  });
+  // Log lines holding a text: `logcount."text"` (scripts write `logcount "text"`).
+  Inspector::Register("logcount.", [](std::string_view quoted) -> std::optional<std::string> {
+    auto text = SplitPath(quoted, '\0');
+    if (!text || text->size() != 1) return std::nullopt;
+    return std::to_string(CountLogLines(engine::Log::Captured(), text->front()));
   });
   Inspector::Register("frame", [this](std::string_view) -> std::optional<std::string> {
     return std::to_string(frames_);
@@ -360,6 +443,18 @@ void Runtime::RegisterPaths() {
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StateHash()));
     out.emplace_back("stateHash", hash);
+    // Every label on show, by its object's name (the first of a name).
+    std::vector<std::pair<std::string, std::string>> labels;
+    auto add = [&labels](const engine::GameObject& g, const std::string& text) {
+      if (!g.activeInHierarchy()) return;
+      std::string key = "label." + g.name();
+      for (auto& l : labels)
+        if (l.first == key) return;
+      labels.emplace_back(std::move(key), text);
+    };
+    scene_->ForEach<engine::UIText>([&](engine::UIText& t) { add(t.gameObject(), t.text()); });
+    scene_->ForEach<engine::TextMesh>([&](engine::TextMesh& t) { add(t.gameObject(), t.text()); });
+    for (auto& l : labels) out.push_back(std::move(l));
   });
 }
 

@@ -18,6 +18,9 @@
 
 namespace app {
 
+/// Lines of `log` that hold `text` (every line when `text` is empty).
+int CountLogLines(std::string_view log, std::string_view text);
+
 class Runtime final : public ScenarioHost {
  public:
   Runtime();
@@ -40,18 +43,31 @@ class Runtime final : public ScenarioHost {
   long long frames() const { return frames_; }
 
   // ScenarioHost
-  void RunFrame(const engine::InputState& input) override { Step(input); }
+  /// A frame of the script: while the app is paused only the clock moves (time passes in the
+  /// background), otherwise Step.
+  void RunFrame(const engine::InputState& input) override;
   std::optional<engine::Vec2> FindButton(std::string_view command, std::string* why) override;
   int ButtonFired(std::string_view command) override;
   void ShiftClock(long long seconds) override;
   bool SetClock(std::string_view iso, std::string* why) override;
+  bool SendCommand(std::string_view key, bool shop, std::string* why) override;
   void SetSetting(std::string_view key, std::string_view value) override;
   bool SetAutoplay(bool on, std::string* why) override;
+  void SetPaused(bool paused) override;
+  bool TapNotification(std::string_view channel, std::string* why) override;
+  void Quit() override;
+  bool QuitRequested() override;
+  bool Relaunch(std::string* why) override;
   std::optional<std::string> Resolve(std::string_view path) override;
   bool Dump(const std::string& file, std::string* why) override { return WriteDump(file, why); }
   bool Screenshot(const std::string& file, std::string* why) override;
 
  private:
+  // Start-up in two halves, so that `relaunch` can start the game again in this process: the
+  // save and settings, then the scene and its services (the platform and clock stay).
+  int StartSave(std::string* error);
+  int StartScene(std::string* error);
+  void StopGame();
   void RegisterPaths();
   void Render();
   void LoadSettingsFile(const std::string& dir);
@@ -65,6 +81,7 @@ class Runtime final : public ScenarioHost {
   std::unique_ptr<Bot> bot_;
   bool autoplay_ = false;
   bool paused_ = false;
+  bool relaunched_ = false;  ///< started again by `relaunch`: no --fresh, no launch reminder
   long long frames_ = 0;
   std::unique_ptr<engine::DrawList> drawList_;
 };

@@ -151,6 +151,7 @@ bool LeaderboardStandin::CanServe(const std::string& name, const char* what) {
 
 void LeaderboardStandin::ReportScore(int64_t value, const std::string& name,
                                      std::function<void(bool success)> onResult) {
+  ++scoresSent_;
   const bool ok = CanServe(name, "report");
   if (ok) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [](auto& e) { return e.player; });
