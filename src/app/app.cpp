@@ -31,6 +31,7 @@ int Main(int argc, char** argv) {
     return code;
   }
   if (!options.script.empty()) return runtime.RunScript(options.script);
+  if (!options.replay.empty()) return runtime.Replay();
   return runtime.Run();
 }
 

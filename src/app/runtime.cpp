@@ -34,11 +34,16 @@ namespace fs = std::filesystem;
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
+  FinishRecording();
   StopGame();
   content_.reset();
   engine::SetTextMeasurePlatform(nullptr);
   engine::Audio::SetBackend(nullptr);
   engine::Clock::Install(nullptr);
+  if (!replayDir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(replayDir_, ec);
+  }
 }
 
 void Runtime::StopGame() {
@@ -79,12 +84,17 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   content_ = std::move(content);
   if (options.quiet) engine::Log::SetEchoLevel(engine::LogLevel::Error);
   if (options.verbose) engine::Log::SetEchoLevel(engine::LogLevel::Info);
+  if (int code = PrepareReplay(error)) return code;
   if (int code = StartSave(error)) return code;
+  if (replay_) RestoreRecordedSave();
 
-  // Headless and scripted runs keep their own clock, moved by frame time and by scripts.
-  if (options.headless || !options.script.empty()) {
+  // Headless, scripted, recorded and replayed runs keep their own clock, moved by frame time
+  // (and by scripts): a replay must read the clock the session read.
+  if (options.headless || !options.script.empty() || !options.record.empty() || replay_) {
     engine::UtcTime start = engine::SystemClock().UtcNow();
-    if (auto s = engine::Settings::Get("clock.start")) {
+    if (replay_) {
+      start = *engine::ParseIso8601(replay_->clock);
+    } else if (auto s = engine::Settings::Get("clock.start")) {
       if (auto t = engine::ParseIso8601(*s)) {
         start = *t;
       } else {
@@ -95,12 +105,12 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
     manualClock_ = std::make_unique<engine::ManualClock>(start);
     engine::Clock::Install(manualClock_.get());
   }
-  if (options.headless) {
+  if (options_.headless) {
     platform_ = std::make_unique<platform::NullPlatform>();
   } else {
     platform::SdlOptions sdl;
-    sdl.width = options.width;
-    sdl.height = options.height;
+    sdl.width = options_.width;
+    sdl.height = options_.height;
     sdl.fullscreen = options.fullscreen;
     sdl.hidden = options.render;
     std::string why;
@@ -111,17 +121,23 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
       return 1;
     }
   }
+  // Labels are laid out by text width: a headless replay of a windowed session measures with
+  // the window's fonts, or its layout (and state) would differ.
+  if (replay_ && replay_->windowText && options_.headless)
+    static_cast<platform::NullPlatform&>(*platform_).SetTextMeasure(platform::CreateSdlTextMeasure());
   engine::Audio::SetBackend(&platform_->audio());
   engine::SetTextMeasurePlatform(platform_.get());
 
+  if (int code = StartRecording(error)) return code;
   return StartScene(error);
 }
 
 int Runtime::StartSave(std::string* /*error*/) {
   const Options& options = options_;
-  engine::Random::Seed(options.seed.value_or(
+  seed_ = options.seed.value_or(
       options.headless ? 1 : static_cast<unsigned long long>(
-                                 std::chrono::steady_clock::now().time_since_epoch().count())));
+                                 std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::Random::Seed(seed_);
 
   // Save folder and store.
   std::string dataDir = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
@@ -167,6 +183,7 @@ int Runtime::StartScene(std::string* error) {
   ConnectDeviceFeedback(*platform_);
   scene_->Begin();
   bot_ = content_->MakeBot(*scene_);
+  if (bot_ && recorder_) bot_->onPress = [this](std::string_view c) { recorder_->Press(c); };
   autoplay_ = options.autoplay && bot_;
   // --autoplay is the attract mode: the bot also starts and restarts runs.
   if (autoplay_) bot_->SetDriveMenus(true);
@@ -177,6 +194,7 @@ void Runtime::Step(const engine::InputState& given) {
   engine::InputState input = given;
   if (autoplay_ && bot_) bot_->Think(input);
   double dt = 1.0 / 60.0;
+  RecordFrame(dt, input);
   if (manualClock_) manualClock_->Advance(dt);
   scene_->Frame(input, dt);
   content_->AfterFrame(*scene_);
@@ -203,10 +221,12 @@ int Runtime::Run() {
     if (events.quit) break;
     if (events.pause && !paused_) {
       paused_ = true;
+      RecordAppPause(true);
       scene_->SendAppPause(true);
     }
     if (events.resume && paused_) {
       paused_ = false;
+      RecordAppPause(false);
       scene_->SendAppPause(false);
       last = clock::now();
     }
@@ -224,13 +244,17 @@ int Runtime::Run() {
       }
       engine::InputState in = input;
       if (autoplay_ && bot_) bot_->Think(in);
-      scene_->Frame(in, std::min(dt, 0.25));
+      dt = std::min(dt, 0.25);
+      RecordFrame(dt, in);
+      if (manualClock_) manualClock_->Advance(dt);
+      scene_->Frame(in, dt);
       content_->AfterFrame(*scene_);
       ++frames_;
       Render();
     }
     if (options_.frames > 0 && frames_ >= options_.frames) break;
   }
+  FinishRecording();
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;

@@ -3,6 +3,7 @@
 /// headless) and the scenario host. One Runtime per process (the engine's singletons — time,
 /// input, prefs, clock — point into it while it lives).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/bot.h"
 #include "app/game_content.h"
 #include "app/options.h"
+#include "app/recording.h"
 #include "app/scenario.h"
 #include "engine/clock.h"
 #include "engine/platform.h"
@@ -32,6 +34,9 @@ class Runtime final : public ScenarioHost {
   int Run();
   /// Runs the scenario script file; returns its exit code.
   int RunScript(const std::string& file);
+  /// Plays the --replay recording back, prints the state hash it ends in and returns 0 when
+  /// that is the recorded one (1 when it differs or the replay could not follow it).
+  int Replay();
 
   /// One frame with this input (the bot adds its taps when autoplay is on).
   void Step(const engine::InputState& input);
@@ -68,6 +73,14 @@ class Runtime final : public ScenarioHost {
   int StartSave(std::string* error);
   int StartScene(std::string* error);
   void StopGame();
+  // Record and replay (--record, --replay).
+  int PrepareReplay(std::string* error);
+  void RestoreRecordedSave();
+  int StartRecording(std::string* error);
+  void RecordFrame(double dt, const engine::InputState& input);
+  void RecordAppPause(bool paused);
+  void FinishRecording();
+  std::string HashText();
   void RegisterPaths();
   void Render();
   void LoadSettingsFile(const std::string& dir);
@@ -84,6 +97,11 @@ class Runtime final : public ScenarioHost {
   bool relaunched_ = false;  ///< started again by `relaunch`: no --fresh, no launch reminder
   long long frames_ = 0;
   std::unique_ptr<engine::DrawList> drawList_;
+  unsigned long long seed_ = 0;  ///< the gameplay seed in use
+  std::unique_ptr<RecordingWriter> recorder_;
+  std::unique_ptr<Recording> replay_;
+  std::string replayDir_;  ///< the replay's own data folder, removed at the end
+  std::chrono::steady_clock::time_point pausedAt_{};
 };
 
 }  // namespace app
