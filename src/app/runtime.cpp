@@ -215,6 +215,7 @@ int Runtime::Run() {
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
   for (;;) {
+    if (beforeEachPoll) beforeEachPoll();
     engine::InputState input;
     engine::AppEvents events;
     platform_->PollEvents(input, events);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ class Runtime final : public ScenarioHost {
   void Step(const engine::InputState& input);
   uint64_t StateHash();
   bool WriteDump(const std::string& file, std::string* why);
+
+  /// Runs on the loop's thread at the top of every Run() iteration, before the platform's
+  /// events are polled (tests act as a player at the window there). Unset: nothing.
+  std::function<void()> beforeEachPoll;
 
   engine::Scene& scene() { return *scene_; }
   engine::Platform& platform() { return *platform_; }

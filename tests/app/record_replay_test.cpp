@@ -5,17 +5,16 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/recording.h"
+#include "app/game_paths.h"
 #include "app/runtime.h"
 #include "platform/sdl/sdl_event_injection.h"
 
@@ -75,31 +74,40 @@ TEST(RecordReplay, AWindowedSessionReplaysHeadlessToTheSameState) {
     o.dataDir = dir.path;
     o.record = file;
     o.frames = 40000;  // a bound, should the quit below get lost
-    o.width = 270;     // a small window draws quickly
+    o.width = 270;  // a small window draws quickly
     o.height = 480;
     std::string err;
     ASSERT_EQ(rt.Init(o, app::MakeDefaultContent(), &err), 0) << err;
-    // A player at the window (a quarter of the reference size): once home shows, play, tap
-    // to start, tap a few times, close the window. Real time between the clicks, so that
-    // each lands in a frame of its own even on a busy machine.
-    std::thread player([] {
-      auto click = [](float x, float y) {
-        inject::Pointer(inject::Source::Mouse, inject::Phase::Down, x, y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        inject::Pointer(inject::Source::Mouse, inject::Phase::Up, x, y);
+    // A player at the window (a quarter of the reference size): once home shows, play; tap
+    // to start; tap the ball five times; close the window. Each click goes on the system's
+    // event queue, down and, a few frames later, up.
+    int step = 0, wait = 0;
+    rt.beforeEachPoll = [&] {
+      auto mouse = [](inject::Phase phase, float x, float y) {
+        inject::Pointer(inject::Source::Mouse, phase, x, y);
       };
-      std::this_thread::sleep_for(std::chrono::milliseconds(7000));
-      click(135, 316);  // PlayButton
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-      for (int i = 0; i < 5; ++i) {
-        click(135, 275);  // the tap-to-play area, then the ball's taps
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      if (wait > 0) {
+        --wait;
+        return;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-      inject::App(inject::AppChange::Quit);
-    });
+      const int popup = app::ActivePopup();
+      if (step == 0 && popup == 1) {
+        mouse(inject::Phase::Down, 135, 316);  // PlayButton
+      } else if (step == 1) {
+        mouse(inject::Phase::Up, 135, 316);
+      } else if (step >= 2 && step < 14 && popup == 0) {
+        // The tap-to-play area, then the ball's taps.
+        mouse(step % 2 == 0 ? inject::Phase::Down : inject::Phase::Up, 135, 275);
+      } else if (step == 14) {
+        inject::App(inject::AppChange::Quit);
+      } else {
+        return;
+      }
+      ++step;
+      wait = step % 2 == 1 ? 3 : 25;
+    };
     rt.Run();
-    player.join();
+    EXPECT_EQ(step, 15) << "the session ended before its last click";
   }
 
   app::Recording rec;
@@ -114,10 +122,7 @@ TEST(RecordReplay, AWindowedSessionReplaysHeadlessToTheSameState) {
     presses += s.input.pointerDown ? 1 : 0;
   }
   EXPECT_GT(dts.size(), 10u) << "a window's frames take their own time";
-  // Clicks that reach the window within one frame read as one press (a busy machine can stall
-  // frames), so at least two (play, then the tap that starts the run), at most all six.
-  EXPECT_GE(presses, 2);
-  EXPECT_LE(presses, 6);
+  EXPECT_EQ(presses, 7) << "every click made it into the recording";
 
   Replayed headless = ReplayBinary(file, true);
   EXPECT_EQ(headless.code, 0) << headless.out;
