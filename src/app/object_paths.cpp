@@ -177,14 +177,17 @@ std::optional<std::string> ObjectProperty(engine::GameObject& g, std::string_vie
     if (!rb) return std::nullopt;
     if (p == "body") {
       switch (rb->bodyType()) {
-        case engine::BodyType::Dynamic: return std::string("dynamic");
-        case engine::BodyType::Kinematic: return std::string("kinematic");
-        case engine::BodyType::Static: return std::string("static");
+        case engine::BodyType::Dynamic:
+          return std::string("dynamic");
+        case engine::BodyType::Kinematic:
+          return std::string("kinematic");
+        case engine::BodyType::Static:
+          return std::string("static");
       }
     }
     if (p == "constraints")
       return std::string(rb->constraints() == engine::Constraints::FreezeAll ? "freezeall"
-                                                                              : "none");
+                                                                             : "none");
     engine::Vec2 v = rb->velocity();
     if (p == "vx") return Num(v.x);
     if (p == "vy") return Num(v.y);

@@ -40,7 +40,8 @@ bool ReadHeader(const Json& j, Recording* r, std::string* why) {
   r->clock = j["clock"].get<std::string>();
   r->width = j["width"].get<int>();
   r->height = j["height"].get<int>();
-  if (j.contains("launch") && j["launch"].is_string()) r->launchChannel = j["launch"].get<std::string>();
+  if (j.contains("launch") && j["launch"].is_string())
+    r->launchChannel = j["launch"].get<std::string>();
   r->windowText = j.value("text", "") == "window";
   for (auto& [k, v] : j["settings"].items()) {
     if (!need("settings", v.is_string())) return false;

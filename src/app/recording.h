@@ -27,11 +27,11 @@ namespace app {
 struct RecordedStep {
   enum class Kind { Frame, Pause, Resume, Press };
   Kind kind = Kind::Frame;
-  double dt = 0;             ///< Frame: the frame's length in seconds, as the game used it
-  engine::InputState input;  ///< Frame
+  double dt = 0;               ///< Frame: the frame's length in seconds, as the game used it
+  engine::InputState input;    ///< Frame
   float viewW = 0, viewH = 0;  ///< Frame: the camera's pixel size during the frame
-  double away = 0;           ///< Resume: seconds the app spent in the background
-  std::string command;       ///< Press: the screen button the autoplay bot pressed
+  double away = 0;             ///< Resume: seconds the app spent in the background
+  std::string command;         ///< Press: the screen button the autoplay bot pressed
 };
 
 struct Recording {

@@ -6,8 +6,8 @@
 
 #include "app/autoplay_bot.h"
 #include "app/runtime.h"
-#include "engine/clock.h"
 #include "engine/camera.h"
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 
@@ -53,7 +53,8 @@ int Runtime::PrepareReplay(std::string* error) {
   if (options_.dataDir.empty()) {
     std::string pattern = (fs::temp_directory_path() / "hoopfall-replay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-      *error = "cannot make a folder for the replay's save in " + fs::temp_directory_path().string();
+      *error =
+          "cannot make a folder for the replay's save in " + fs::temp_directory_path().string();
       return 1;
     }
     replayDir_ = options_.dataDir = pattern;
@@ -184,10 +185,10 @@ int Runtime::Replay() {
     return 0;
   }
   if (*replay_->endHash != hash || replay_->endFrames.value_or(-1) != frames_) {
-    std::fprintf(stderr, "hoopfall: the replay ended in state %s after %lld frames; the session "
-                         "ended in %s after %lld\n",
-                 hash.c_str(), frames_, replay_->endHash->c_str(),
-                 replay_->endFrames.value_or(-1));
+    std::fprintf(stderr,
+                 "hoopfall: the replay ended in state %s after %lld frames; the session "
+                 "ended in %s after %lld\n",
+                 hash.c_str(), frames_, replay_->endHash->c_str(), replay_->endFrames.value_or(-1));
     return 1;
   }
   std::fprintf(stdout, "the same state the session ended in\n");

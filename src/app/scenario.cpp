@@ -20,8 +20,10 @@ constexpr double kMaxFrames = 1e9;
 constexpr long long kMaxClockShiftSeconds = 100LL * 366 * 86400;  // a century
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -235,8 +237,10 @@ ParseResult ParseScenario(std::string_view source, std::string_view fileName) {
       if (!rest.empty()) {
         step.oneFrame = NextWord(rest) == "oneframe";
         if (!step.oneFrame || !rest.empty()) {
-          fail("tap takes no argument or X Y in reference coordinates, then optionally oneframe, "
-               "got '" + std::string(args) + "'");
+          fail(
+              "tap takes no argument or X Y in reference coordinates, then optionally oneframe, "
+              "got '" +
+              std::string(args) + "'");
           break;
         }
       }
@@ -264,15 +268,16 @@ ParseResult ParseScenario(std::string_view source, std::string_view fileName) {
       step.verb = verb == "command" ? V::Command : V::ShopCommand;
       auto key = CommandKey(NextWord(rest));
       if (!key || !rest.empty()) {
-        fail(std::string(verb) + " needs one key (\"\" for the empty key, quoted when it has "
-                                 "blanks)");
+        fail(std::string(verb) +
+             " needs one key (\"\" for the empty key, quoted when it has "
+             "blanks)");
         break;
       }
       step.a = *key;
     } else if (verb == "back" || verb == "pause" || verb == "resume" || verb == "quit" ||
                verb == "relaunch") {
-      step.verb = verb == "back"    ? V::Back
-                  : verb == "pause" ? V::Pause
+      step.verb = verb == "back"     ? V::Back
+                  : verb == "pause"  ? V::Pause
                   : verb == "resume" ? V::Resume
                   : verb == "quit"   ? V::Quit
                                      : V::Relaunch;
@@ -299,7 +304,11 @@ ParseResult ParseScenario(std::string_view source, std::string_view fileName) {
       } else {
         long long amount = 0;
         char unit = arg.empty() ? '\0' : arg.back();
-        long long mult = unit == 's' ? 1 : unit == 'm' ? 60 : unit == 'h' ? 3600 : unit == 'd' ? 86400 : 0;
+        long long mult = unit == 's'   ? 1
+                         : unit == 'm' ? 60
+                         : unit == 'h' ? 3600
+                         : unit == 'd' ? 86400
+                                       : 0;
         std::string_view num = arg.empty() ? arg : arg.substr(0, arg.size() - 1);
         if (!num.empty() && num.front() == '+') num.remove_prefix(1);
         if (mult == 0 || arg.empty() || (arg.front() != '+' && arg.front() != '-') ||
@@ -500,12 +509,17 @@ RunResult RunScenario(const std::vector<ScenarioStep>& steps, ScenarioHost& host
         // Without a point the tap is a key press: it reaches the ball, never a button.
         tapAt(s.hasPoint ? lastPointer : engine::Vec2{-1, -1}, !s.hasPoint, s.oneFrame);
         break;
-      case V::Hold: holdAlong({s.x, s.y}, {s.x, s.y}, s.count); break;
-      case V::Drag: holdAlong({s.x, s.y}, {s.x2, s.y2}, s.count); break;
+      case V::Hold:
+        holdAlong({s.x, s.y}, {s.x, s.y}, s.count);
+        break;
+      case V::Drag:
+        holdAlong({s.x, s.y}, {s.x2, s.y2}, s.count);
+        break;
       case V::Press: {
         std::string why;
         auto at = host.FindButton(s.a, &why);
-        if (!at) return failAt(s, why.empty() ? "no visible, interactable button '" + s.a + "'" : why);
+        if (!at)
+          return failAt(s, why.empty() ? "no visible, interactable button '" + s.a + "'" : why);
         int before = host.ButtonFired(s.a);
         lastPointer = *at;
         tapAt(*at, false, false);
@@ -526,27 +540,37 @@ RunResult RunScenario(const std::vector<ScenarioStep>& steps, ScenarioHost& host
         host.RunFrame(in);
         break;
       }
-      case V::Pause: host.SetPaused(true); break;
-      case V::Resume: host.SetPaused(false); break;
+      case V::Pause:
+        host.SetPaused(true);
+        break;
+      case V::Resume:
+        host.SetPaused(false);
+        break;
       case V::Notification: {
         std::string why;
         if (!host.TapNotification(s.a, &why)) return failAt(s, why);
         break;
       }
-      case V::Quit: host.Quit(); break;
+      case V::Quit:
+        host.Quit();
+        break;
       case V::Relaunch: {
         std::string why;
         if (!host.Relaunch(&why)) return failAt(s, why);
         lastPointer = {-1, -1};
         break;
       }
-      case V::ClockShift: host.ShiftClock(s.count); break;
+      case V::ClockShift:
+        host.ShiftClock(s.count);
+        break;
       case V::ClockSet: {
         std::string why;
         if (!host.SetClock(s.a, &why)) return failAt(s, why);
         break;
       }
-      case V::Set: host.SetSetting(s.a, s.b); break;
+      case V::Set:
+        host.SetSetting(s.a, s.b);
+        break;
       case V::Autoplay: {
         std::string why;
         if (!host.SetAutoplay(s.on, &why)) return failAt(s, why);
@@ -570,7 +594,7 @@ RunResult RunScenario(const std::vector<ScenarioStep>& steps, ScenarioHost& host
             double v;
             if (!ParseDouble(expected, v))
               return failAt(s, "$" + ref->name + " is '" + expected + "', not a number");
-            v = ref->op == '+' ? v + ref->operand
+            v = ref->op == '+'   ? v + ref->operand
                 : ref->op == '-' ? v - ref->operand
                 : ref->op == '*' ? v * ref->operand
                                  : v / ref->operand;

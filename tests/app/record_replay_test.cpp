@@ -2,7 +2,6 @@
 // times, mouse clicks from the system's event queue) recorded, then replayed without a window
 // to the very state it ended in; the same recording under another seed does not.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -13,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/recording.h"
 #include "app/game_paths.h"
+#include "app/recording.h"
 #include "app/runtime.h"
 #include "platform/sdl/sdl_event_injection.h"
 
@@ -74,7 +73,7 @@ TEST(RecordReplay, AWindowedSessionReplaysHeadlessToTheSameState) {
     o.dataDir = dir.path;
     o.record = file;
     o.frames = 40000;  // a bound, should the quit below get lost
-    o.width = 270;  // a small window draws quickly
+    o.width = 270;     // a small window draws quickly
     o.height = 480;
     std::string err;
     ASSERT_EQ(rt.Init(o, app::MakeDefaultContent(), &err), 0) << err;
