@@ -73,6 +73,7 @@ TEST(RecordReplay, AWindowedSessionReplaysHeadlessToTheSameState) {
     o.dataDir = dir.path;
     o.record = file;
     o.frames = 40000;  // a bound, should the quit below get lost
+    o.render = true;   // drawn in software (no GL driver in the test's process)
     o.width = 270;     // a small window draws quickly
     o.height = 480;
     std::string err;
