@@ -178,7 +178,7 @@ int Runtime::StartScene(std::string* error) {
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
   platform::services::ServiceOverlays::Build(
       *scene_, {store_.get(), platform_.get(), relaunched_ ? std::string() : options.fromNotification,
-                nullptr});
+                nullptr, options.headless});
   // Vibrations rumble where the machine can and shake the screen where it cannot.
   ConnectDeviceFeedback(*platform_);
   scene_->Begin();

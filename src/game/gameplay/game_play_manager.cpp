@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/time.h"
 #include "game/gameplay/camera_follow.h"
 #include "game/gameplay/player.h"
 #include "game/rewards/in_app_purchase.h"
@@ -13,6 +14,7 @@
 #include "game/services/play_game_services.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
+#include "platform/services/service_registry.h"
 
 using Constants::Utility;
 
@@ -111,6 +113,7 @@ void GamePlayManager::LevelHandler() {
 }
 
 void GamePlayManager::SetStartLevel() {
+  runStartedAt_ = engine::Time::time();
   SetActiveBallEnabled();
   const engine::Vec3 top = transform().position();
   for (int a = 0; a < kStartLayout; ++a) {
@@ -182,6 +185,10 @@ engine::Sequence GamePlayManager::GameOver() {
   GameManager::SetCoins(GameManager::GetCoins() + GameManager::Coins);
   if (GameManager::Score >= GameManager::GetHighScore() && GameManager::Score >= 1) {
     GameManager::SetHighScore(GameManager::Score);
+    // An online board checks a best against the run it came from.
+    if (auto* board = platform::services::Services::Leaderboard())
+      board->NoteRun(GameManager::Score, GameManager::LevelCount - 1,
+                     static_cast<int>(engine::Time::time() - runStartedAt_ + 0.999));
     if (PlayGameServices::instance) PlayGameServices::instance->ReportScoreToLeaderBoard();
   }
   co_await engine::WaitSeconds(kGameOverPause);

@@ -69,4 +69,7 @@ class GamePlayManager : public engine::Component {
   engine::Sequence isRestart();
   bool InLevel(const engine::GameObject& sublevel) const;
   void RestartBall();
+
+  /// Game time the run began at (its first sublevels laid out).
+  double runStartedAt_ = 0;
 };

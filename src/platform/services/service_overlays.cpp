@@ -95,6 +95,27 @@ const std::pair<const char*, Readout> kReadouts[] = {
        auto best = s.leaderboard().playerBest();
        return best ? std::to_string(*best) : std::string("none");
      }},
+    {"leaderboard.rank",
+     [](ServiceOverlays& s) {
+       for (const auto& e : s.leaderboard().Ranking())
+         if (e.isLocalPlayer) return std::to_string(e.rank);
+       return std::string("none");
+     }},
+    {"leaderboard.entries",
+     [](ServiceOverlays& s) {
+       // "1 Maya 214, 2 You 160, ...": the board as last fetched (the local table: all of it).
+       std::string out;
+       for (const auto& e : s.leaderboard().Ranking()) {
+         if (!out.empty()) out += ", ";
+         out += std::to_string(e.rank) + " " + e.playerName + " " + std::to_string(e.value);
+       }
+       return out;
+     }},
+    {"leaderboard.status",
+     [](ServiceOverlays& s) {
+       const OnlineBoard* board = s.leaderboard().online();
+       return board ? board->status() : std::string("local");
+     }},
     {"update.overlay", [](ServiceOverlays& s) { return Flag(s.updates().flowOpen()); }},
     {"update.checks",
      [](ServiceOverlays& s) { return std::to_string(s.updates().infoRequests()); }},
@@ -155,6 +176,7 @@ ServiceOverlays::ServiceOverlays(const ServiceOptions& options)
           std::make_unique<NotificationStandin>(options.store, &toast_, engine::Clock::UtcNow())) {
   if (options.platform) share_ = std::make_unique<ShareStandin>(*options.platform, &toast_);
   notifications_->SetLaunchChannel(options.launchChannel);
+  waitForNetwork_ = options.waitForNetwork;
 }
 
 ServiceOverlays::~ServiceOverlays() {
@@ -228,6 +250,7 @@ void ServiceOverlays::SettleAll() {
   videoAds_->Settle();
   surveys_->Settle();
   leaderboard_->Settle();
+  if (waitForNetwork_) leaderboard_->WaitForBoard();
   updates_->Settle();
   cloud_->Settle();
   notifications_->Settle();

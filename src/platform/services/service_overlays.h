@@ -48,6 +48,9 @@ struct ServiceOptions {
   std::string launchChannel;
   /// Where the primary SDK's next-frame executor posts; null: the game loop's queue.
   engine::MainThreadQueue* nextFrame = nullptr;
+  /// Frames wait for the online board's replies (headless runs, whose frames take no real
+  /// time: without the wait a script could never see a reply arrive).
+  bool waitForNetwork = false;
 };
 
 class ServiceOverlays final : public engine::Component {
@@ -87,6 +90,7 @@ class ServiceOverlays final : public engine::Component {
 
   Toast toast_;
   bool settlerResumed_ = false;  // the end-of-frame sequence has begun its rounds
+  bool waitForNetwork_ = false;
   std::unique_ptr<PrimaryAdStandin> primaryAds_;
   std::unique_ptr<VideoAdStandin> videoAds_;
   std::unique_ptr<SurveyStandin> surveys_;
