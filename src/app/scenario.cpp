@@ -198,6 +198,13 @@ ParseResult ParseScenario(std::string_view source, std::string_view fileName) {
     y = static_cast<float>(dy);
     return true;
   };
+  // The line's one argument word, or the message.
+  auto oneWord = [&](std::string_view& rest, std::string& out, const char* msg) {
+    out = std::string(NextWord(rest));
+    if (!out.empty() && rest.empty()) return true;
+    fail(msg);
+    return false;
+  };
   while (!source.empty() && result.ok()) {
     size_t nl = source.find('\n');
     std::string_view line = source.substr(0, nl);
@@ -259,11 +266,7 @@ ParseResult ParseScenario(std::string_view source, std::string_view fileName) {
       }
     } else if (verb == "press") {
       step.verb = V::Press;
-      step.a = std::string(NextWord(rest));
-      if (step.a.empty() || !rest.empty()) {
-        fail("press needs exactly one command key");
-        break;
-      }
+      if (!oneWord(rest, step.a, "press needs exactly one command key")) break;
     } else if (verb == "command" || verb == "shopcommand") {
       step.verb = verb == "command" ? V::Command : V::ShopCommand;
       auto key = CommandKey(NextWord(rest));
@@ -287,11 +290,7 @@ ParseResult ParseScenario(std::string_view source, std::string_view fileName) {
       }
     } else if (verb == "notification") {
       step.verb = V::Notification;
-      step.a = std::string(NextWord(rest));
-      if (step.a.empty() || !rest.empty()) {
-        fail("notification needs the reminder's channel (1, 2 or 3)");
-        break;
-      }
+      if (!oneWord(rest, step.a, "notification needs the reminder's channel (1, 2 or 3)")) break;
     } else if (verb == "clock") {
       std::string_view arg = NextWord(rest);
       if (arg == "set") {
