@@ -177,6 +177,10 @@ int Runtime::Replay() {
     if (windowed) Render();
   }
   const std::string hash = HashText();
+  if (!options_.dumpState.empty()) {
+    std::string why;
+    if (!WriteDump(options_.dumpState, &why)) std::fprintf(stderr, "hoopfall: %s\n", why.c_str());
+  }
   std::fprintf(stdout, "replayed %lld frames of %s: state hash %s\n", frames_,
                options_.replay.c_str(), hash.c_str());
   if (!replay_->endHash) {
