@@ -178,6 +178,7 @@ bool LeaderboardStandin::CanServe(const std::string& name, const char* what) {
 
 void LeaderboardStandin::ReportScore(int64_t value, const std::string& name,
                                      std::function<void(bool success)> onResult) {
+  ++scoresSent_;
   const bool ok = CanServe(name, "report");
   if (online_ && ok) {
     online_->Report(value, [cb = std::move(onResult)](bool success) {
