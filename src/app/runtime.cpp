@@ -154,6 +154,7 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
 }
 
 void Runtime::Step(const engine::InputState& given) {
+  frameTimer_.Begin();
   engine::InputState input = given;
   if (autoplay_ && bot_) bot_->Think(input);
   double dt = 1.0 / 60.0;
@@ -162,6 +163,7 @@ void Runtime::Step(const engine::InputState& given) {
   content_->AfterFrame(*scene_);
   ++frames_;
   if (!platform_->headless()) Render();
+  frameTimer_.End();
 }
 
 void Runtime::Render() {
@@ -202,15 +204,18 @@ int Runtime::Run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         continue;
       }
+      frameTimer_.Begin();
       engine::InputState in = input;
       if (autoplay_ && bot_) bot_->Think(in);
       scene_->Frame(in, std::min(dt, 0.25));
       content_->AfterFrame(*scene_);
       ++frames_;
       Render();
+      frameTimer_.End();
     }
     if (options_.frames > 0 && frames_ >= options_.frames) break;
   }
+  engine::Log::Info("frame time: " + frameTimer_.Summary());
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;
@@ -243,6 +248,7 @@ int Runtime::RunScript(const std::string& file) {
     return 64;
   }
   RunResult result = RunScenario(parsed.steps, *this, file);
+  engine::Log::Info("frame time: " + frameTimer_.Summary());
   if (!options_.dumpState.empty()) {
     std::string why;
     if (!WriteDump(options_.dumpState, &why)) std::fprintf(stderr, "hoopfall: %s\n", why.c_str());
@@ -321,6 +327,18 @@ static std::string FormatNumber(double v) {
   return buf;
 }
 
+static constexpr const char* kFrameCpuValues[] = {"median", "p99", "max", "mean", "histogram"};
+
+static std::optional<std::string> FrameCpuValue(const engine::FrameTimer& t,
+                                                std::string_view what) {
+  if (what == "median") return FormatNumber(double(t.medianNanos()) / 1e3);
+  if (what == "p99") return FormatNumber(double(t.PercentileNanos(0.99)) / 1e3);
+  if (what == "max") return FormatNumber(double(t.maxNanos()) / 1e3);
+  if (what == "mean") return FormatNumber(t.meanNanos() / 1e3);
+  if (what == "histogram") return t.HistogramText();
+  return std::nullopt;
+}
+
 void Runtime::RegisterPaths() {
   using engine::Inspector;
   Inspector::Register("prefs.", [this](std::string_view key) -> std::optional<std::string> {
@@ -352,6 +370,14 @@ void Runtime::RegisterPaths() {
   });
   Inspector::Register("clock", [](std::string_view) -> std::optional<std::string> {
     return engine::FormatIso8601(engine::Clock::UtcNow());
+  });
+  // CPU time per frame in microseconds: median, p99, max, mean, and the histogram.
+  Inspector::Register("frameCpuUs.", [this](std::string_view what) {
+    return FrameCpuValue(frameTimer_, what);
+  });
+  Inspector::RegisterDump("frameCpuUs", [this](auto& out) {
+    for (const char* what : kFrameCpuValues)
+      out.emplace_back(std::string("frameCpuUs.") + what, *FrameCpuValue(frameTimer_, what));
   });
   Inspector::RegisterDump("runtime", [this](auto& out) {
     out.emplace_back("frame", std::to_string(frames_));

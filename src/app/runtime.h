@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/scenario.h"
 #include "engine/clock.h"
+#include "engine/frame_timer.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
@@ -38,6 +39,9 @@ class Runtime final : public ScenarioHost {
   engine::Scene& scene() { return *scene_; }
   engine::Platform& platform() { return *platform_; }
   long long frames() const { return frames_; }
+  /// CPU time of every frame run so far (bot, simulation and drawing).
+  const engine::FrameTimer& frameTimer() const { return frameTimer_; }
+  engine::FrameTimer& frameTimer() { return frameTimer_; }
 
   // ScenarioHost
   void RunFrame(const engine::InputState& input) override { Step(input); }
@@ -66,6 +70,7 @@ class Runtime final : public ScenarioHost {
   bool autoplay_ = false;
   bool paused_ = false;
   long long frames_ = 0;
+  engine::FrameTimer frameTimer_;
   std::unique_ptr<engine::DrawList> drawList_;
 };
 

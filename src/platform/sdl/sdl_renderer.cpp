@@ -114,6 +114,42 @@ void SdlRenderer::ApplyClip() {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
+double SdlRenderer::PixelsFilled(const engine::DrawList& list, const ViewRect& viewport,
+                                 int drawableW, int drawableH) {
+  const SDL_Rect view = PixelRect(viewport.x, viewport.y, viewport.w, viewport.h);
+  // The clear, then the frame's background over the view.
+  double filled = double(drawableW) * double(drawableH) + double(view.w) * double(view.h);
+  std::vector<SDL_Rect> clips{view};
+  for (const engine::DrawCmd& cmd : list.cmds) {
+    if (cmd.kind == engine::DrawCmd::Kind::ClipOn) {
+      SDL_Rect want = PixelRect(cmd.clip[0], cmd.clip[1], cmd.clip[2], cmd.clip[3]), in{};
+      if (!SDL_IntersectRect(&clips.back(), &want, &in)) in = SDL_Rect{0, 0, 0, 0};
+      clips.push_back(in);
+    } else if (cmd.kind == engine::DrawCmd::Kind::ClipOff) {
+      if (clips.size() > 1) clips.pop_back();
+    } else if (cmd.kind == engine::DrawCmd::Kind::Quad && cmd.index < list.quads.size()) {
+      const engine::DrawQuad& q = list.quads[cmd.index];
+      if (q.color.a <= 0) continue;
+      // The quad's own area, scaled by how much of its bounds the clip keeps.
+      double area = 0;
+      float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+      for (int i = 0; i < 4; ++i) {
+        const engine::Vec2 a = q.corners[i], b = q.corners[(i + 1) % 4];
+        area += double(a.x) * b.y - double(b.x) * a.y;
+        x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y),
+        y1 = std::max(y1, a.y);
+      }
+      const double bounds = double(x1 - x0) * double(y1 - y0);
+      if (bounds <= 0) continue;
+      const SDL_Rect& c = clips.back();
+      const double kx = std::max(0.0, std::min<double>(x1, c.x + c.w) - std::max<double>(x0, c.x));
+      const double ky = std::max(0.0, std::min<double>(y1, c.y + c.h) - std::max<double>(y0, c.y));
+      filled += std::fabs(area) / 2 * (kx * ky / bounds);
+    }
+  }
+  return filled;
+}
+
 void SdlRenderer::Draw(const engine::DrawList& list, const ViewRect& viewport) {
   const engine::Color& bg = list.clearColor;
   SDL_RenderSetClipRect(renderer_, nullptr);

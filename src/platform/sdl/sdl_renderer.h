@@ -29,6 +29,12 @@ class SdlRenderer {
   /// Forgets every uploaded texture (the renderer lost them, or the textures were replaced).
   void DropTextures();
 
+  /// The pixels Draw() fills for this list in a drawable of this size, counting every pass
+  /// over a pixel (clears, fills, each quad's covered area inside its clip; texts are left
+  /// out). Divided by the drawable's pixels it is the frame's overdraw.
+  static double PixelsFilled(const engine::DrawList& list, const ViewRect& viewport,
+                             int drawableW, int drawableH);
+
   /// How much darker the bars are than the frame's clear colour.
   static constexpr float kBarShade = 0.55f;
 
