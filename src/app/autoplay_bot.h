@@ -9,6 +9,8 @@
 /// With `driveMenus` it also presses the screen buttons a player would (play, tap-to-play,
 /// restart after game over), which makes `hoopfall --autoplay` an attract mode.
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,7 @@
 
 namespace engine {
 class Collider2D;
+class UIButton;
 }
 class Patrol;
 class Spin;
@@ -40,6 +43,10 @@ class AutoplayBot final : public Bot {
  private:
   bool WantsTap();
   void DriveMenus();
+  /// Presses the first visible, interactable button of the menu command `which`.
+  bool PressMenu(size_t which);
+  /// Brings the index of the menu buttons up to date with the scene's components.
+  void IndexMenuButtons();
   void CollectEnemies();
 
   engine::Scene& scene_;
@@ -64,6 +71,20 @@ class AutoplayBot final : public Bot {
   bool HitsEnemy(engine::Vec2 centre, float radius, float secondsAhead) const;
 
   std::vector<Enemy> enemies_;
+
+  /// The buttons the menu driver presses, in the order it tries them.
+  static constexpr std::array<std::string_view, 4> kMenuCommands = {
+      "AdClose", "PlayButton", "TapToPlayButton", "RestartButton"};
+  /// Per command, its buttons and where each sits in the scene's component list: a slot
+  /// that no longer holds the same button, or a component list of another length, means the
+  /// scene changed and the index is built again (screens create their buttons when first
+  /// shown).
+  struct IndexedButton {
+    size_t slot;
+    engine::UIButton* button;
+  };
+  std::array<std::vector<IndexedButton>, kMenuCommands.size()> menuButtons_;
+  size_t indexedComponents_ = static_cast<size_t>(-1);
 };
 
 }  // namespace app

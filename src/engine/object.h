@@ -80,6 +80,8 @@ class Transform {
   /// so stamps of different transforms compare). Cheap: a walk up the parent chain. Lets
   /// per-step code skip objects that did not move.
   uint64_t worldStamp() const { return worldStamp_; }
+  /// The newest stamp of any transform: unchanged means no transform changed since.
+  static uint64_t latestStamp();
 
  private:
   friend class GameObject;
