@@ -208,25 +208,20 @@ bool PressButton(engine::Scene& scene, std::string_view command) {
 }
 
 void AutoplayBot::IndexMenuButtons() {
-  const std::vector<engine::Component*>& all = scene_.components();
-  bool current = all.size() == indexedComponents_;
-  for (const auto& buttons : menuButtons_)
-    for (const IndexedButton& b : buttons)
-      current = current && b.slot < all.size() && all[b.slot] == b.button;
-  if (current) return;
+  if (scene_.componentsVersion() == indexedVersion_) return;
   for (auto& buttons : menuButtons_) buttons.clear();
-  for (size_t i = 0; i < all.size(); ++i) {
-    auto* button = dynamic_cast<engine::UIButton*>(all[i]);
+  for (engine::Component* c : scene_.components()) {
+    auto* button = dynamic_cast<engine::UIButton*>(c);
     if (!button) continue;
     for (size_t k = 0; k < kMenuCommands.size(); ++k)
-      if (button->command == kMenuCommands[k]) menuButtons_[k].push_back({i, button});
+      if (button->command == kMenuCommands[k]) menuButtons_[k].push_back(button);
   }
-  indexedComponents_ = all.size();
+  indexedVersion_ = scene_.componentsVersion();
 }
 
 bool AutoplayBot::PressMenu(size_t which) {
-  for (const IndexedButton& b : menuButtons_[which])
-    if (engine::IsVisibleAndInteractable(*b.button) && engine::Click(*b.button)) return true;
+  for (engine::UIButton* b : menuButtons_[which])
+    if (engine::IsVisibleAndInteractable(*b) && engine::Click(*b)) return true;
   return false;
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -75,16 +76,10 @@ class AutoplayBot final : public Bot {
   /// The buttons the menu driver presses, in the order it tries them.
   static constexpr std::array<std::string_view, 4> kMenuCommands = {
       "AdClose", "PlayButton", "TapToPlayButton", "RestartButton"};
-  /// Per command, its buttons and where each sits in the scene's component list: a slot
-  /// that no longer holds the same button, or a component list of another length, means the
-  /// scene changed and the index is built again (screens create their buttons when first
-  /// shown).
-  struct IndexedButton {
-    size_t slot;
-    engine::UIButton* button;
-  };
-  std::array<std::vector<IndexedButton>, kMenuCommands.size()> menuButtons_;
-  size_t indexedComponents_ = static_cast<size_t>(-1);
+  /// Per command, its buttons; built again when the scene's components change (screens
+  /// create their buttons when first shown).
+  std::array<std::vector<engine::UIButton*>, kMenuCommands.size()> menuButtons_;
+  uint64_t indexedVersion_ = 0;
 };
 
 }  // namespace app
