@@ -24,6 +24,7 @@
 #include "app/game_paths.h"
 #include "app/runtime.h"
 #include "engine/camera.h"
+#include "engine/frame_timer.h"
 #include "engine/log.h"
 #include "engine/render_builder.h"
 #include "engine/texture.h"
@@ -260,16 +261,53 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "start-up failed: %s\n", err.c_str());
     return 1;
   }
-  // Into a run with the ball in flight, the bot playing.
+  // Into a run with the ball in flight, the bot playing; every frame timed on the wall clock
+  // (the renderer's work may run on the driver's threads), the first one apart.
   app::AutoplayBot bot(rt.scene(), false);
+  std::vector<double> frameUs, frameCpuUs;
   for (int i = 0; i < 60 * 20; ++i) {
     app::PressButton(rt.scene(), "PlayButton");
     app::PressButton(rt.scene(), "TapToPlayButton");
     engine::InputState in;
     bot.Think(in);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int64_t cpu0 = engine::FrameTimer::ThreadCpuNanos();
     rt.Step(in);
+    frameCpuUs.push_back(double(engine::FrameTimer::ThreadCpuNanos() - cpu0) / 1e3);
+    frameUs.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     if (GameManager::isGameStarted && GameManager::LevelCount >= 2) break;
   }
+  // HOOPFALL_BENCH_SPIKES=1 lists the costliest frames, to look into them.
+  if (std::getenv("HOOPFALL_BENCH_SPIKES")) {
+    std::vector<size_t> idx(frameUs.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return frameCpuUs[a] > frameCpuUs[b]; });
+    for (size_t i = 0; i < std::min<size_t>(12, idx.size()); ++i)
+      std::fprintf(stderr, "frame %zu: %.0f us (main thread cpu %.0f us)\n", idx[i],
+                   frameUs[idx[i]], frameCpuUs[idx[i]]);
+  }
+  // Wall time, and the main thread's CPU time (uploads and text rendering run there; the
+  // wall clock also counts the driver's threads and whatever else the machine runs).
+  struct Spread {
+    double first = 0, median = 0, max = 0;
+    long long overTwice = 0;
+    size_t frames = 0;
+  };
+  auto spread = [](std::vector<double> v) {
+    Spread s;
+    if (v.empty()) return s;
+    s.first = v.front();
+    v.erase(v.begin());
+    s.frames = v.size();
+    std::sort(v.begin(), v.end());
+    if (v.empty()) return s;
+    s.median = v[v.size() / 2];
+    s.max = v.back();
+    s.overTwice = std::count_if(v.begin(), v.end(), [&](double us) { return us > 2 * s.median; });
+    return s;
+  };
+  const Spread wall = spread(frameUs), cpu = spread(frameCpuUs);
   if (!GameManager::isGameStarted || app::ActivePopup() != 0) {
     std::fprintf(stderr, "could not bring a run into play\n");
     return 1;
@@ -322,5 +360,12 @@ int main(int argc, char** argv) {
   std::printf("submit_minimal_us=%.1f\n", minimalSubmitNs / 1e3);
   std::printf("submit_ratio=%.3f\n", submitNs / minimalSubmitNs);
   std::printf("overdraw=%.3f\n", filled / (double(dw) * double(dh)));
+  std::printf("windowed_first_frame_ms=%.1f\n", wall.first / 1e3);
+  std::printf("windowed_frame_median_us=%.0f\n", wall.median);
+  std::printf("windowed_frame_max_us=%.0f\n", wall.max);
+  std::printf("windowed_frame_cpu_median_us=%.0f\n", cpu.median);
+  std::printf("windowed_frame_cpu_max_us=%.0f\n", cpu.max);
+  std::printf("windowed_frame_cpu_max_to_median=%.2f\n", cpu.median > 0 ? cpu.max / cpu.median : 0);
+  std::printf("windowed_frames_cpu_over_2x_median=%lld of %zu\n", cpu.overTwice, cpu.frames);
   return 0;
 }
