@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_support.h"
 #include "app/autoplay_bot.h"
 #include "app/game_paths.h"
 #include "app/runtime.h"
@@ -35,14 +36,9 @@
 
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char buf[] = "/tmp/hoopfall-bench-XXXXXX";
-    path = mkdtemp(buf) ? buf : "/tmp";
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-};
+using bench::NanosPerCall;
+using bench::PressIntoPlay;
+using bench::TempDir;
 
 /// A game brought to a run with five sublevels laid out and the ball flying.
 struct GameInPlay {
@@ -61,8 +57,7 @@ struct GameInPlay {
     std::string why;
     rt.SetAutoplay(true, &why);
     for (int i = 0; i < 60 * 60 && !ok; ++i) {
-      app::PressButton(rt.scene(), "PlayButton");
-      app::PressButton(rt.scene(), "TapToPlayButton");
+      PressIntoPlay(rt);
       rt.Step(engine::InputState{});
       ok = GamePlayManager::Instance && GamePlayManager::Instance->Level.size() == 5 &&
            app::ActivePopup() == 0 && GameManager::isGameStarted;
@@ -280,12 +275,6 @@ struct RecordedRun {
   uint64_t endHash = 0;
 };
 
-/// The game's menus up to the run, as the benchmark presses them every frame.
-void PressIntoPlay(app::Runtime& rt) {
-  app::PressButton(rt.scene(), "PlayButton");
-  app::PressButton(rt.scene(), "TapToPlayButton");
-}
-
 RecordedRun RecordBotRun(unsigned long long seed) {
   RecordedRun run;
   TempRun t(seed);
@@ -367,14 +356,6 @@ double Percentile(std::vector<int64_t> v, double q) {
   std::sort(v.begin(), v.end());
   const size_t i = std::min(v.size() - 1, size_t(q * double(v.size())));
   return double(v[i]);
-}
-
-template <class F>
-double NanosPerCall(F&& f, int calls) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) f();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
-         calls;
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -556,8 +537,7 @@ int main(int argc, char** argv) {
     rt.SetAutoplay(true, &why);
     int inRun = 0;
     for (int f = 0; f < 60 * 70; ++f) {
-      app::PressButton(rt.scene(), "PlayButton");
-      app::PressButton(rt.scene(), "TapToPlayButton");
+      PressIntoPlay(rt);
       rt.Step(engine::InputState{});
       if (GameManager::isGameStarted) ++inRun;
       if (app::ActivePopup() == 3 || inRun > 60 * 60) break;

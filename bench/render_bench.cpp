@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_support.h"
 #include "app/autoplay_bot.h"
 #include "app/game_paths.h"
 #include "app/runtime.h"
@@ -36,22 +37,9 @@
 
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char buf[] = "/tmp/hoopfall-bench-XXXXXX";
-    path = mkdtemp(buf) ? buf : "/tmp";
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-};
-
-template <class F>
-double NanosPerCall(F&& f, int calls) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) f();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
-         calls;
-}
+using bench::NanosPerCall;
+using bench::PressIntoPlay;
+using bench::TempDir;
 
 /// The frame's quads as a hand-written game would keep its sprites: centre, two half axes.
 struct Sprite {
@@ -266,8 +254,7 @@ int main(int argc, char** argv) {
   app::AutoplayBot bot(rt.scene(), false);
   std::vector<double> frameUs, frameCpuUs;
   for (int i = 0; i < 60 * 20; ++i) {
-    app::PressButton(rt.scene(), "PlayButton");
-    app::PressButton(rt.scene(), "TapToPlayButton");
+    PressIntoPlay(rt);
     engine::InputState in;
     bot.Think(in);
     const auto t0 = std::chrono::steady_clock::now();
