@@ -238,6 +238,7 @@ int Runtime::StartScene(std::string* error) {
 }
 
 void Runtime::Step(const engine::InputState& given) {
+  frameTimer_.Begin();
   engine::InputState input = given;
   if (autoplay_ && bot_) bot_->Think(input);
   double dt = 1.0 / 60.0;
@@ -247,6 +248,7 @@ void Runtime::Step(const engine::InputState& given) {
   content_->AfterFrame(*scene_);
   ++frames_;
   if (!platform_->headless()) Render();
+  frameTimer_.End();
 }
 
 void Runtime::FrameScene(engine::InputState input, double dt) {
@@ -328,6 +330,7 @@ bool Runtime::RunOnce() {
 #endif
       return true;
     }
+    frameTimer_.Begin();
     engine::InputState in = input;
     if (autoplay_ && bot_) bot_->Think(in);
     dt = std::min(dt, 0.25);
@@ -337,6 +340,7 @@ bool Runtime::RunOnce() {
     content_->AfterFrame(*scene_);
     ++frames_;
     Render();
+    frameTimer_.End();
   }
   return !(options_.frames > 0 && frames_ >= options_.frames);
 }
@@ -344,6 +348,7 @@ bool Runtime::RunOnce() {
 int Runtime::Finish() {
   FinishRecording();
   FinishPendingWork();
+  engine::Log::Info("frame time: " + frameTimer_.Summary());
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;
@@ -369,6 +374,7 @@ int Runtime::RunScript(const std::string& file) {
     return 64;
   }
   RunResult result = RunScenario(parsed.steps, *this, file);
+  engine::Log::Info("frame time: " + frameTimer_.Summary());
   if (!options_.dumpState.empty()) {
     std::string why;
     if (!WriteDump(options_.dumpState, &why)) std::fprintf(stderr, "hoopfall: %s\n", why.c_str());
@@ -513,6 +519,18 @@ static std::string FormatNumber(double v) {
   return buf;
 }
 
+static constexpr const char* kFrameCpuValues[] = {"median", "p99", "max", "mean", "histogram"};
+
+static std::optional<std::string> FrameCpuValue(const engine::FrameTimer& t,
+                                                std::string_view what) {
+  if (what == "median") return FormatNumber(double(t.medianNanos()) / 1e3);
+  if (what == "p99") return FormatNumber(double(t.PercentileNanos(0.99)) / 1e3);
+  if (what == "max") return FormatNumber(double(t.maxNanos()) / 1e3);
+  if (what == "mean") return FormatNumber(t.meanNanos() / 1e3);
+  if (what == "histogram") return t.HistogramText();
+  return std::nullopt;
+}
+
 void Runtime::RegisterPaths() {
   using engine::Inspector;
   Inspector::Register("prefs.", [this](std::string_view key) -> std::optional<std::string> {
@@ -548,6 +566,14 @@ void Runtime::RegisterPaths() {
   });
   Inspector::Register("clock", [](std::string_view) -> std::optional<std::string> {
     return engine::FormatIso8601(engine::Clock::UtcNow());
+  });
+  // CPU time per frame in microseconds: median, p99, max, mean, and the histogram.
+  Inspector::Register("frameCpuUs.", [this](std::string_view what) {
+    return FrameCpuValue(frameTimer_, what);
+  });
+  Inspector::RegisterDump("frameCpuUs", [this](auto& out) {
+    for (const char* what : kFrameCpuValues)
+      out.emplace_back(std::string("frameCpuUs.") + what, *FrameCpuValue(frameTimer_, what));
   });
   Inspector::RegisterDump("runtime", [this](auto& out) {
     out.emplace_back("frame", std::to_string(frames_));

@@ -15,6 +15,7 @@
 #include "app/recording.h"
 #include "app/scenario.h"
 #include "engine/clock.h"
+#include "engine/frame_timer.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
@@ -62,6 +63,9 @@ class Runtime final : public ScenarioHost {
   engine::Scene& scene() { return *scene_; }
   engine::Platform& platform() { return *platform_; }
   long long frames() const { return frames_; }
+  /// CPU time of every frame run so far (bot, simulation and drawing).
+  const engine::FrameTimer& frameTimer() const { return frameTimer_; }
+  engine::FrameTimer& frameTimer() { return frameTimer_; }
 
   // ScenarioHost
   /// A frame of the script: while the app is paused only the clock moves (time passes in the
@@ -120,6 +124,7 @@ class Runtime final : public ScenarioHost {
   std::chrono::steady_clock::time_point lastFrame_;
   bool relaunched_ = false;  ///< started again by `relaunch`: no --fresh, no launch reminder
   long long frames_ = 0;
+  engine::FrameTimer frameTimer_;
   std::unique_ptr<engine::DrawList> drawList_;
   unsigned long long seed_ = 0;  ///< the gameplay seed in use
   std::unique_ptr<RecordingWriter> recorder_;

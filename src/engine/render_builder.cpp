@@ -94,25 +94,38 @@ void EmitText(const UINode& n, const UIView& v, DrawList& out) {
 
 }  // namespace
 
+void RenderBuilder::IndexScene(Scene& scene) {
+  if (scene.componentsVersion() == indexedVersion_) return;
+  renderers_.clear();
+  rigidbodies_.clear();
+  const auto& comps = scene.components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (auto* r = dynamic_cast<WorldRenderer*>(comps[i]))
+      renderers_.push_back({0, static_cast<uint32_t>(i), r});
+    else if (auto* rb = dynamic_cast<Rigidbody2D*>(comps[i]))
+      rigidbodies_.push_back(rb);
+  }
+  indexedVersion_ = scene.componentsVersion();
+}
+
 void RenderBuilder::CollectWorld(Scene& scene, float alpha) {
   items_.clear();
   bodies_.clear();
-  const auto& comps = scene.components();
-  for (size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i];
-    if (!c || !c->isActiveAndEnabled()) continue;
-    if (auto* r = dynamic_cast<WorldRenderer*>(c)) {
-      items_.push_back({r->sortingOrder, static_cast<uint32_t>(i), r});
-    } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c)) {
-      if (rb->bodyType() != BodyType::Dynamic || !rb->interpolatable()) continue;
-      const Vec2 cur = rb->currentPosition();
-      // Moved by code since the last step (a reset, a park): draw it where it is.
-      if ((rb->transform().position().xy() - cur).Length() > 1e-4f) continue;
-      const Vec2 prev = rb->previousPosition();
-      const float turned = std::remainder(rb->currentAngle() - rb->previousAngle(), 360.0f);
-      bodies_.push_back(
-          {&rb->gameObject(), cur, (prev - cur) * (1.0f - alpha), -turned * (1.0f - alpha)});
-    }
+  IndexScene(scene);
+  for (const Item& r : renderers_) {
+    if (!r.renderer->isActiveAndEnabled()) continue;
+    items_.push_back({r.renderer->sortingOrder, r.sequence, r.renderer});
+  }
+  for (Rigidbody2D* rb : rigidbodies_) {
+    if (!rb->isActiveAndEnabled()) continue;
+    if (rb->bodyType() != BodyType::Dynamic || !rb->interpolatable()) continue;
+    const Vec2 cur = rb->currentPosition();
+    // Moved by code since the last step (a reset, a park): draw it where it is.
+    if ((rb->transform().position().xy() - cur).Length() > 1e-4f) continue;
+    const Vec2 prev = rb->previousPosition();
+    const float turned = std::remainder(rb->currentAngle() - rb->previousAngle(), 360.0f);
+    bodies_.push_back(
+        {&rb->gameObject(), cur, (prev - cur) * (1.0f - alpha), -turned * (1.0f - alpha)});
   }
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;

@@ -16,6 +16,7 @@ Scene* gCurrent = nullptr;
 
 Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
   Time::Reset();
+  ComponentsChanged();
   components_.reserve(1024);
   live_.reserve(1024);
   frameHooks_.reserve(512);
@@ -62,9 +63,15 @@ void Scene::Begin() {
   RunPendingStarts();
 }
 
+void Scene::ComponentsChanged() {
+  static uint64_t latest = 0;  // main thread only, like every scene
+  componentsVersion_ = ++latest;
+}
+
 void Scene::Register(Component& c) {
   c.order_ = static_cast<uint32_t>(components_.size());
   components_.push_back(&c);
+  ComponentsChanged();
 }
 
 void Scene::Unregister(Component& c) {
@@ -72,6 +79,7 @@ void Scene::Unregister(Component& c) {
   if (c.order_ < components_.size() && components_[c.order_] == &c) {
     components_[c.order_] = nullptr;
     componentsDirty_ = true;
+    ComponentsChanged();
   }
   if (c.live_) {
     c.live_ = false;
@@ -288,6 +296,7 @@ void Scene::FlushDestroys() {
     }
     components_.resize(out);
     componentsDirty_ = false;
+    ComponentsChanged();
   }
 }
 

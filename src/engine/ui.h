@@ -55,7 +55,7 @@ class UIComponent : public Component {
   Kind uiKind() const { return kind_; }
 
  protected:
-  explicit UIComponent(Kind kind) : kind_(kind) {}
+  explicit UIComponent(Kind kind) : kind_(kind) { uiComponent_ = true; }
 
  private:
   Kind kind_;

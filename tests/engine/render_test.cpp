@@ -13,6 +13,7 @@
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/random.h"
+#include "engine/input.h"
 #include "engine/render_builder.h"
 #include "engine/scene.h"
 #include "engine/shapes.h"
@@ -195,6 +196,34 @@ TEST(RenderSprite, DrawsBySortingOrderThenCreationAndSkipsWhatIsOff) {
   RenderBuilder().Build(scene, &cam, list, 1);
   EXPECT_EQ(QuadColours(list), (std::vector<Color>{b, a, c}));
   EXPECT_EQ(list.clearColor, cam.backgroundColor);
+}
+
+TEST(RenderSprite, ABuilderKeptBetweenFramesSeesSpritesThatCameAndWentAndOtherScenes) {
+  const Color a{1, 0, 0, 1}, b{0, 1, 0, 1}, c{0, 0, 1, 1};
+  RenderBuilder builder;
+  DrawList list;
+  {
+    Scene scene;
+    Camera& cam = MakeCamera(scene);
+    MakeSprite(scene, "A", {0, 0}, a);
+    scene.Begin();
+    builder.Build(scene, &cam, list, 1);
+    EXPECT_EQ(QuadColours(list), (std::vector<Color>{a}));
+    SpriteRenderer& late = MakeSprite(scene, "B", {0, 0}, b, -1);  // after the first frame
+    builder.Build(scene, &cam, list, 1);
+    EXPECT_EQ(QuadColours(list), (std::vector<Color>{b, a}));
+    scene.Destroy(late.gameObject());
+    scene.Frame(InputState{}, 1.0 / 60);  // the destroy goes through
+    builder.Build(scene, &cam, list, 1);
+    EXPECT_EQ(QuadColours(list), (std::vector<Color>{a}));
+  }
+  // A new scene, perhaps where the old one lived, with as many components.
+  Scene other;
+  Camera& cam = MakeCamera(other);
+  MakeSprite(other, "C", {0, 0}, c);
+  other.Begin();
+  builder.Build(other, &cam, list, 1);
+  EXPECT_EQ(QuadColours(list), (std::vector<Color>{c}));
 }
 
 TEST(RenderSprite, EqualSortingOrdersKeepCreationOrderAmongMany) {

@@ -55,8 +55,9 @@ TEST(RunJuice, ARingPassLightsTheHoopPopsTheScoreAndTheShownPointsFade) {
   EXPECT_NEAR(flash->transform().position().x, ring->transform().position().x, 1e-3);
   EXPECT_NEAR(flash->transform().position().y, ring->transform().position().y, 1e-3);
   EXPECT_EQ(juice->streak() > 0, juice->callout->activeSelf());
-  if (juice->streak() == 1)
+  if (juice->streak() == 1) {
     EXPECT_EQ(juice->callout->GetComponent<engine::UIText>()->text(), "PERFECT");
+  }
 
   float biggest = 0;
   for (int i = 0; i < 8; ++i) {
