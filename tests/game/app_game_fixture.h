@@ -3,12 +3,11 @@
 /// that never fill (no interstitial or video takes the screen): for tests that look at the
 /// game as a player meets it. One at a time.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/game_paths.h"
 #include "app/runtime.h"

@@ -1,5 +1,7 @@
 // The playfield is nobody's: the HUD sits in its band, the ad banners in their strips, and the
 // camera frames the column between them, so the ball in play never goes behind either.
+#include "game/scene/play_frame.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,13 +13,12 @@
 #include "app/autoplay_bot.h"
 #include "app/game_paths.h"
 #include "app/runtime.h"
+#include "app_game_fixture.h"
 #include "engine/camera.h"
 #include "engine/ui.h"
 #include "game/gameplay/camera_follow.h"
-#include "game/scene/play_frame.h"
 #include "game/screens/general_functions.h"
 #include "game/state/game_manager.h"
-#include "app_game_fixture.h"
 
 namespace {
 

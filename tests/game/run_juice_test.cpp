@@ -2,6 +2,8 @@
 // pops the score and lets the shown points fade; a clean pass is called out; the fatal hit
 // flashes, shakes hard and slows the burst, while the game-over screen comes exactly when it
 // did. None of it changes the run itself.
+#include "game/screens/run_juice.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,7 +17,6 @@
 #include "game/gameplay/game_play_manager.h"
 #include "game/gameplay/player.h"
 #include "game/screens/camera_shake.h"
-#include "game/screens/run_juice.h"
 #include "game/state/game_manager.h"
 
 namespace {

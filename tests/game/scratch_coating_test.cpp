@@ -2,9 +2,10 @@
 // it, so the prize picture beneath shows through there and only there; the next card starts
 // whole, and the reveal takes the rest away.
 
+#include "game/scene/scratch_coating.h"
+
 #include <gtest/gtest.h>
 
-#include "game/scene/scratch_coating.h"
 #include "meta_fixture.h"
 
 namespace meta_test {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "engine/animator.h"
-#include "engine/time.h"
 #include "engine/shapes.h"
+#include "engine/time.h"
 #include "game/rewards/in_app_purchase.h"
 #include "game/rewards/scratch_card.h"
 #include "game/rewards/spin_the_wheel.h"
@@ -463,10 +463,10 @@ void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   k.Image(lockBadge, UiRoundButton(130, C::kSlate));
   k.Picture(&lockBadge, "Icon", {0, -4}, {86, 86}, a.lock, C::kGoldText);
   // Short of coins the buy stays pressable (the not-enough-coins notice says why), greyed.
-  k.Hint(a, k.ShopButton(&locked, U::BUY, "BUY", At(290, 1295), {450, 160}, C::kGreen, a.coin),
-         [] { return GameManager::GetCoins() >= GameManager::BallPrice; }, "");
-  k.ShopButton(&locked, U::OPINA_BUTTON, "SURVEY", At(790, 1295), {450, 160}, C::kPurple,
-               a.survey);
+  k.Hint(
+      a, k.ShopButton(&locked, U::BUY, "BUY", At(290, 1295), {450, 160}, C::kGreen, a.coin),
+      [] { return GameManager::GetCoins() >= GameManager::BallPrice; }, "");
+  k.ShopButton(&locked, U::OPINA_BUTTON, "SURVEY", At(790, 1295), {450, 160}, C::kPurple, a.survey);
   // Entry 1: owned, not in use.
   GameObject& owned = k.Node(&s, "OwnedSet", {0, 0}, {0, 0});
   k.ShopButton(&owned, U::USE, "USE", At(540, 1295), {620, 160}, C::kBlue, a.play);
@@ -677,9 +677,10 @@ void CardScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
       // Each tile reaches a pixel into its neighbours (with its picture), so no seam opens
       // between them at any scale.
       constexpr float kOver = 1.0f;
-      GameObject& t = k.Node(layer.tileRoot, "Tile",
-                             {(col + 0.5f) * kTile - kCard * 0.5f, (row + 0.5f) * kTile - kCard * 0.5f},
-                             {kTile + 2 * kOver, kTile + 2 * kOver});
+      GameObject& t =
+          k.Node(layer.tileRoot, "Tile",
+                 {(col + 0.5f) * kTile - kCard * 0.5f, (row + 0.5f) * kTile - kCard * 0.5f},
+                 {kTile + 2 * kOver, kTile + 2 * kOver});
       engine::UIImage& img = k.Image(t, r.cardCoating);
       img.u0 = std::max(0.0f, (col * kTile - kOver) / kCard);
       img.u1 = std::min(1.0f, ((col + 1) * kTile + kOver) / kCard);

@@ -12,16 +12,16 @@
 #include "game/rewards/in_app_purchase.h"
 #include "game/scene/play_frame.h"
 #include "game/scene/reward_screens.h"
-#include "game/scene/sublevel_builder.h"
 #include "game/scene/screens_art.h"
+#include "game/scene/sublevel_builder.h"
 #include "game/scene/ui_kit_base.h"
 #include "game/screens/button_hint.h"
 #include "game/screens/camera_shake.h"
-#include "game/screens/run_juice.h"
-#include "game/screens/wallet_fly.h"
 #include "game/screens/general_functions.h"
+#include "game/screens/run_juice.h"
 #include "game/screens/sound_manager.h"
 #include "game/screens/text_lebel_update.h"
+#include "game/screens/wallet_fly.h"
 #include "game/services/ad_manager.h"
 #include "game/services/in_app_updates.h"
 #include "game/services/play_game_services.h"
@@ -208,9 +208,9 @@ class Kit : public UiKitBase {
     engine::AnimationClip c;
     c.name = "SpringIn";
     c.duration = 0.3f;
-    c.tracks.push_back(Track(engine::TrackProperty::Scale, {{0, 0.86f, engine::Ease::OutCubic},
-                                                            {0.16f, 1.035f, engine::Ease::InOut},
-                                                            {0.3f, 1}}));
+    c.tracks.push_back(Track(
+        engine::TrackProperty::Scale,
+        {{0, 0.86f, engine::Ease::OutCubic}, {0.16f, 1.035f, engine::Ease::InOut}, {0.3f, 1}}));
     anim.AddClip(std::move(c));
     anim.defaultClip = "SpringIn";
   }
@@ -250,16 +250,18 @@ void Logo(Kit& k, GameObject& s, const ScreensSetup& setup, float y, bool hop) {
                     {{0, 0, engine::Ease::Out}, {0.5f, -140, engine::Ease::In}, {1.0f, 0}})}));
     anim.defaultClip = "Hop";
   } else {
-    anim.AddClip(Loop("Bob", 2.4f,
-                      {Track(engine::TrackProperty::PositionY,
-                             {{0, 0, engine::Ease::InOut}, {1.2f, -26, engine::Ease::InOut}, {2.4f, 0}}),
-                       Track(engine::TrackProperty::RotationZ,
-                             {{0, -4, engine::Ease::InOut}, {1.2f, 4, engine::Ease::InOut}, {2.4f, -4}})}));
+    anim.AddClip(
+        Loop("Bob", 2.4f,
+             {Track(engine::TrackProperty::PositionY,
+                    {{0, 0, engine::Ease::InOut}, {1.2f, -26, engine::Ease::InOut}, {2.4f, 0}}),
+              Track(engine::TrackProperty::RotationZ,
+                    {{0, -4, engine::Ease::InOut}, {1.2f, 4, engine::Ease::InOut}, {2.4f, -4}})}));
     anim.defaultClip = "Bob";
     auto& sway = hoop.AddComponent<engine::Animator>();
-    sway.AddClip(Loop("Sway", 2.4f,
-                      {Track(engine::TrackProperty::PositionY,
-                             {{0, -6, engine::Ease::InOut}, {1.2f, 8, engine::Ease::InOut}, {2.4f, -6}})}));
+    sway.AddClip(
+        Loop("Sway", 2.4f,
+             {Track(engine::TrackProperty::PositionY,
+                    {{0, -6, engine::Ease::InOut}, {1.2f, 8, engine::Ease::InOut}, {2.4f, -6}})}));
     sway.defaultClip = "Sway";
   }
   // The hoop's front is drawn over the ball: a second node that sways with the back.
@@ -268,9 +270,10 @@ void Logo(Kit& k, GameObject& s, const ScreensSetup& setup, float y, bool hop) {
   k.Picture(&front, "Rim", {0, 0}, {330, 110}, a.hoopFront);
   if (!hop) {
     auto& sway = front.AddComponent<engine::Animator>();
-    sway.AddClip(Loop("Sway", 2.4f,
-                      {Track(engine::TrackProperty::PositionY,
-                             {{0, -6, engine::Ease::InOut}, {1.2f, 8, engine::Ease::InOut}, {2.4f, -6}})}));
+    sway.AddClip(
+        Loop("Sway", 2.4f,
+             {Track(engine::TrackProperty::PositionY,
+                    {{0, -6, engine::Ease::InOut}, {1.2f, 8, engine::Ease::InOut}, {2.4f, -6}})}));
     sway.defaultClip = "Sway";
   }
   k.Label(&s, "Title", At(540, y + 270), {1000, 180}, "HOOPFALL", 160, C::kText);
@@ -303,8 +306,9 @@ void PlayScreen(Kit& k, GameObject& s) {
               Kit::Command(U::PAUSE_BUTTON));
   k.Picture(s.Find(U::PAUSE_BUTTON), "Icon", {0, -4}, {62, 62}, a.pause);
 
-  // The prompt before a run: the whole field below the HUD is the button, and Space or Enter. The command starts
-  // the run and leaves the prompt up; the prompt takes itself away, as a tap on it would.
+  // The prompt before a run: the whole field below the HUD is the button, and Space or Enter. The
+  // command starts the run and leaves the prompt up; the prompt takes itself away, as a tap on it
+  // would.
   GameObject& tap = k.Node(&s, std::string(U::TAP_TO_PLAY_BUTTON), At(540, 1100), {1080, 1300});
   k.Image(tap, {}, Color{0, 0, 0, 0.001f}, true);
   auto& button = tap.AddComponent<engine::UIButton>(std::string(U::TAP_TO_PLAY_BUTTON));
@@ -376,9 +380,10 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
       k.Button(&s, U::PLAY_BUTTON, "PLAY", At(540, 1265), {580, 200}, C::kGreen, a.play, {}, 84);
   // A slow breath that says where to press.
   auto& pulse = play.AddComponent<engine::Animator>();
-  pulse.AddClip(Loop("Pulse", 1.6f,
-                     {Track(engine::TrackProperty::Scale,
-                            {{0, 1, engine::Ease::InOut}, {0.8f, 1.06f, engine::Ease::InOut}, {1.6f, 1}})}));
+  pulse.AddClip(
+      Loop("Pulse", 1.6f,
+           {Track(engine::TrackProperty::Scale,
+                  {{0, 1, engine::Ease::InOut}, {0.8f, 1.06f, engine::Ease::InOut}, {1.6f, 1}})}));
   pulse.defaultClip = "Pulse";
 
   const float y = 1465, size = 150;
@@ -507,9 +512,10 @@ void GameOverScreen(Kit& k, GameObject& s) {
   life.Find("Icon")->transform().SetLocalPosition({-34, -34, 0});
   k.Label(&life, std::string(U::HEARTLEFT), {50, -36}, {90, 70}, "0", 50, C::kText, true,
           TextAlign::Left);
-  k.Hint(a, life, [] { return GameManager::GetLives() >= 1; }, "No lives left - hearts give you one");
-  k.VideoHint(
-      a, ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 915), a.video, C::kOrange));
+  k.Hint(
+      a, life, [] { return GameManager::GetLives() >= 1; }, "No lives left - hearts give you one");
+  k.VideoHint(a, ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 915), a.video,
+                              C::kOrange));
   GameObject& survey =
       ChoiceButton(k, panel, U::REVIVE_OPINA_BUTTON, "SURVEY", at(830, 915), a.survey, C::kPurple);
   gf.surveyNotificationIcon = &k.Badge(&survey, "SurveyBadge", {112, -66});
@@ -522,7 +528,8 @@ void GameOverScreen(Kit& k, GameObject& s) {
   k.VideoHint(a, gift);
 
   k.Button(&panel, U::RESTART_BUTTON, "RESTART", at(540, 1255), {640, 160}, C::kGreen, a.restart);
-  k.Button(&panel, U::HOME_BUTTON, "HOME", at(540, 1425), kBackButtonSize, C::kBlue, a.home, {}, 50);
+  k.Button(&panel, U::HOME_BUTTON, "HOME", at(540, 1425), kBackButtonSize, C::kBlue, a.home, {},
+           50);
 }
 
 // ---- 5 to 9 -----------------------------------------------------------------------------------
@@ -555,12 +562,11 @@ void HowToPlayScreen(Kit& k, GameObject& s) {
     k.Label(&panel, "StepText" + std::to_string(i), {80, y}, {620, 180}, steps[i].text, 44,
             C::kSoftText, false);
   }
-  k.Button(&panel, "HowToPlayGotIt", "GOT IT", {0, 530}, kBackButtonSize, C::kBlue, a.check,
-           [] {
-             GeneralFunctions* g = GeneralFunctions::instance;
-             // Back where it was opened from: settings, or home (as the back key's home).
-             if (g) g->ButtonClick(gHowToPlayFrom == 7 ? U::SETTING_BUTTON : U::HOME_BUTTON);
-           });
+  k.Button(&panel, "HowToPlayGotIt", "GOT IT", {0, 530}, kBackButtonSize, C::kBlue, a.check, [] {
+    GeneralFunctions* g = GeneralFunctions::instance;
+    // Back where it was opened from: settings, or home (as the back key's home).
+    if (g) g->ButtonClick(gHowToPlayFrom == 7 ? U::SETTING_BUTTON : U::HOME_BUTTON);
+  });
 }
 
 void SettingsScreen(Kit& k, GameObject& s) {
@@ -699,8 +705,9 @@ void RunFlourishes(Kit& k, GameObject& canvas, GameObject& play) {
   engine::AnimationClip c;
   c.name = "Flash";
   c.duration = 0.34f;
-  c.tracks = {Track(engine::TrackProperty::Scale, {{0, 0.55f, engine::Ease::OutCubic}, {0.34f, 1.5f}}),
-              Track(engine::TrackProperty::Alpha, {{0, 0.95f, engine::Ease::In}, {0.34f, 0}})};
+  c.tracks = {
+      Track(engine::TrackProperty::Scale, {{0, 0.55f, engine::Ease::OutCubic}, {0.34f, 1.5f}}),
+      Track(engine::TrackProperty::Alpha, {{0, 0.95f, engine::Ease::In}, {0.34f, 0}})};
   anim.AddClip(std::move(c));
   hoop.SetActive(false);
   juice.hoopFlash = &hoop;

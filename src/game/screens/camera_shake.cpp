@@ -31,7 +31,8 @@ void CameraShake::OnFrame() {
   }
   // Real time: a hit during a paused or slowed game still shakes for its full length.
   remaining_ -= engine::Time::unscaledDeltaTime();
-  const float strength = remaining_ > 0 && duration_ > 0 ? amplitude * strength_ * remaining_ / duration_ : 0;
+  const float strength =
+      remaining_ > 0 && duration_ > 0 ? amplitude * strength_ * remaining_ / duration_ : 0;
   engine::Rng& rng = engine::Random::Cosmetic();
   camera_->drawOffset = {rng.Range(-1.0f, 1.0f) * strength, rng.Range(-1.0f, 1.0f) * strength};
 }

@@ -33,9 +33,9 @@ class RunJuice : public engine::Component {
 
   engine::GameObject* scoreLabel = nullptr;
   engine::GameObject* coinPill = nullptr;
-  engine::GameObject* callout = nullptr;  ///< carries a UIText
-  engine::GameObject* hitFlash = nullptr;  ///< carries a UIImage
-  engine::GameObject* hoopFlash = nullptr; ///< world object with an Animator clip "Flash"
+  engine::GameObject* callout = nullptr;    ///< carries a UIText
+  engine::GameObject* hitFlash = nullptr;   ///< carries a UIImage
+  engine::GameObject* hoopFlash = nullptr;  ///< world object with an Animator clip "Flash"
 
   /// Clean passes in a row so far in this run.
   int streak() const { return streak_; }

@@ -55,9 +55,10 @@ void WalletFly::OnFrame() {
     // An arc: out to the side first, then into the pill, easing in.
     const float e = u * u * (3 - 2 * u);
     const float side = (float(i % 2) * 2 - 1) * (120.0f + 25.0f * float(i));
-    const engine::Vec2 p = from_ + (to_ - from_) * e + engine::Vec2{side * std::sin(u * 3.14159f), 0};
-    c->transform().SetLocalPosition({p.x - engine::kUIReferenceWidth * 0.5f,
-                                     p.y - engine::kUIReferenceHeight * 0.5f, 0});
+    const engine::Vec2 p =
+        from_ + (to_ - from_) * e + engine::Vec2{side * std::sin(u * 3.14159f), 0};
+    c->transform().SetLocalPosition(
+        {p.x - engine::kUIReferenceWidth * 0.5f, p.y - engine::kUIReferenceHeight * 0.5f, 0});
     const float s = 1.0f - 0.4f * u;
     c->transform().SetLocalScale({s, s, 1});
   }

@@ -2,7 +2,8 @@
 /// Coins that fly into the wallet: when the wallet grows outside a run (a daily bonus, the
 /// wheel, a gift, a run's coins), a handful of coin pictures fly from the middle of the screen
 /// into the wallet pill, which pops as they land. The flight waits for a screen that shows a
-/// wallet (home, the shop) and for the congratulation to close. Looks only; the wallet is never touched.
+/// wallet (home, the shop) and for the congratulation to close. Looks only; the wallet is never
+/// touched.
 ///
 /// Lives on an always-active object of the canvas, above the screens; `coins` (pooled UI
 /// pictures, hidden), `walletLabels` (every "CoinsText_InApp" label) and `congratulation` are
