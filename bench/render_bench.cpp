@@ -323,7 +323,8 @@ int main(int argc, char** argv) {
   // Rounds of each take turns, so a busy machine slows both alike; the best round counts.
   double buildNs = 1e30, minimalBuildNs = 1e30, submitNs = 1e30, minimalSubmitNs = 1e30;
   long long allocs = 0;
-  for (int round = 0; round < 7; ++round) {
+  constexpr int kRounds = 15;
+  for (int round = 0; round < kRounds; ++round) {
     const long long a0 = bench::Allocations();
     buildNs = std::min(buildNs, NanosPerCall([&] {
       engine::BuildDrawList(rt.scene(), cam, list, alpha, vx, vy, vw, vh);
@@ -342,7 +343,7 @@ int main(int argc, char** argv) {
   std::printf("drawlist_build_ns=%.0f\n", buildNs);
   std::printf("drawlist_minimal_ns=%.0f\n", minimalBuildNs);
   std::printf("drawlist_ratio=%.3f\n", buildNs / minimalBuildNs);
-  std::printf("drawlist_allocs_per_build=%.4f\n", double(allocs) / (7 * 2000));
+  std::printf("drawlist_allocs_per_build=%.4f\n", double(allocs) / (kRounds * 2000));
   std::printf("submit_us=%.1f\n", submitNs / 1e3);
   std::printf("submit_minimal_us=%.1f\n", minimalSubmitNs / 1e3);
   std::printf("submit_ratio=%.3f\n", submitNs / minimalSubmitNs);

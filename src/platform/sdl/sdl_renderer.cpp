@@ -49,17 +49,6 @@ void SdlRenderer::DropTextures() {
   for (Uploaded& u : textures_)
     if (u.texture) SDL_DestroyTexture(u.texture);
   textures_.clear();
-  uploadedThrough_ = 0;
-}
-
-void SdlRenderer::UploadNewTextures() {
-  const size_t count = engine::Textures::Count();
-  if (count < uploadedThrough_) uploadedThrough_ = 0;  // the store was emptied and refilled
-  for (size_t id = uploadedThrough_ + 1; id <= count; ++id) {
-    bool skip = false;
-    TextureFor(engine::SpriteHandle{static_cast<uint32_t>(id)}, &skip);
-  }
-  uploadedThrough_ = count;
 }
 
 SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
@@ -202,7 +191,6 @@ int SdlRenderer::Bars(const SDL_Rect& view, int drawableW, int drawableH, SDL_Re
   return n;
 }
 
-
 const engine::DrawQuad* SdlRenderer::Backdrop(const engine::DrawList& list, const SDL_Rect& view) {
   const engine::DrawQuad* q = FirstQuad(list);
   if (!q || !q->texture || q->color.a < 1.0f || view.w <= 0 || view.h <= 0 || !CoversRect(*q, view))
@@ -213,7 +201,6 @@ const engine::DrawQuad* SdlRenderer::Backdrop(const engine::DrawList& list, cons
 }
 
 void SdlRenderer::Draw(const engine::DrawList& list, const ViewRect& viewport) {
-  UploadNewTextures();
   const engine::Color& bg = list.clearColor;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Rect view = PixelRect(viewport.x, viewport.y, viewport.w, viewport.h);

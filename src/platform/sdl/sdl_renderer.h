@@ -61,13 +61,8 @@ class SdlRenderer {
   void Flush();
   void ApplyClip();
 
-  /// Uploads every texture added to the store since the last frame, so a screen's pictures
-  /// go up with the frame after it was built rather than in the frame it first shows.
-  void UploadNewTextures();
-
   SDL_Renderer* renderer_;
   SdlText* text_;
-  size_t uploadedThrough_ = 0;  ///< textures of the store looked at so far
   std::vector<Uploaded> textures_;  ///< by sprite handle id
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
