@@ -11,6 +11,7 @@
 #include "engine/camera.h"
 #include "engine/inspector.h"
 #include "engine/log.h"
+#include "engine/main_thread_queue.h"
 #include "engine/random.h"
 #include "engine/render_builder.h"
 #include "engine/settings.h"
@@ -31,6 +32,11 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+/// Shown at start when the save folder cannot be written and progress lives in memory only.
+constexpr const char* kUnsavedProgressNotice =
+    "Progress will not be kept: the save folder cannot be written";
+constexpr double kUnsavedProgressSeconds = 8.0;
+
 /// A settings file is a short list of names and values.
 constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
 
@@ -47,6 +53,7 @@ void DeclareSettings() {
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
+  FinishPendingWork();
   DisconnectDeviceFeedback();
   // The scene's components may still talk to the store, clock and audio while they go.
   scene_.reset();
@@ -178,9 +185,12 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
     return 2;
   }
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
-  platform::services::ServiceOverlays::Build(
+  auto& overlays = platform::services::ServiceOverlays::Build(
       *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr,
                 options.headless});
+  // The store fell back to memory (the log says why): the player must know before playing.
+  if (dynamic_cast<engine::MemoryPrefStore*>(store_.get()))
+    overlays.toast().Show(kUnsavedProgressNotice, {}, kUnsavedProgressSeconds);
   // Vibrations rumble where the machine can and shake the screen where it cannot.
   ConnectDeviceFeedback(*platform_);
   scene_->Begin();
@@ -196,10 +206,37 @@ void Runtime::Step(const engine::InputState& given) {
   if (autoplay_ && bot_) bot_->Think(input);
   double dt = 1.0 / 60.0;
   if (manualClock_) manualClock_->Advance(dt);
-  scene_->Frame(input, dt);
+  FrameScene(input, dt);
   content_->AfterFrame(*scene_);
   ++frames_;
   if (!platform_->headless()) Render();
+}
+
+void Runtime::FrameScene(engine::InputState input, double dt) {
+  auto* overlays = platform::services::ServiceOverlays::Current();
+  // The back key belongs to a layer in front of the game: it closes the layer when it can,
+  // and the game never hears it.
+  if (input.backDown && overlays && overlays->FullscreenUp()) {
+    overlays->PressBack();
+    input.backDown = false;
+  }
+  SyncAppPause();
+  scene_->Frame(input, dt);
+  // A layer opened or closed in this frame holds or frees the game from the next frame on.
+  SyncAppPause();
+}
+
+void Runtime::SyncAppPause() {
+  auto* overlays = platform::services::ServiceOverlays::Current();
+  const bool layerUp = overlays && overlays->FullscreenUp();
+  scene_->SetAppPaused(paused_ || layerUp);
+}
+
+void Runtime::FinishPendingWork() {
+  if (!scene_) return;
+  // Callbacks released in the last frame may still be on their way to the queue.
+  if (auto* overlays = platform::services::ServiceOverlays::Current()) overlays->SettleAll();
+  engine::MainThreadQueue::Main().Drain();
 }
 
 void Runtime::Render() {
@@ -212,43 +249,57 @@ void Runtime::Render() {
 }
 
 int Runtime::Run() {
-  using clock = std::chrono::steady_clock;
-  auto last = clock::now();
-  for (;;) {
-    engine::InputState input;
-    engine::AppEvents events;
-    platform_->PollEvents(input, events);
-    if (events.quit) break;
-    if (events.pause && !paused_) {
-      paused_ = true;
-      scene_->SendAppPause(true);
-    }
-    if (events.resume && paused_) {
-      paused_ = false;
-      scene_->SendAppPause(false);
-      last = clock::now();
-    }
-    if (engine::AppControl::quitRequested()) break;
-    if (platform_->headless()) {
-      Step(input);
-    } else {
-      auto now = clock::now();
-      double dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-      if (paused_) {
-        // Minimised: keep the loop alive for events without burning a core.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        continue;
-      }
-      engine::InputState in = input;
-      if (autoplay_ && bot_) bot_->Think(in);
-      scene_->Frame(in, std::min(dt, 0.25));
-      content_->AfterFrame(*scene_);
-      ++frames_;
-      Render();
-    }
-    if (options_.frames > 0 && frames_ >= options_.frames) break;
+  while (RunOnce()) {
   }
+  return Finish();
+}
+
+bool Runtime::RunOnce() {
+  using clock = std::chrono::steady_clock;
+  if (!loopStarted_) {
+    loopStarted_ = true;
+    lastFrame_ = clock::now();
+  }
+  engine::InputState input;
+  engine::AppEvents events;
+  platform_->PollEvents(input, events);
+  if (events.quit) return false;
+  if (events.pause && !paused_) {
+    paused_ = true;
+    SyncAppPause();
+  }
+  if (events.resume && paused_) {
+    paused_ = false;
+    SyncAppPause();
+    lastFrame_ = clock::now();
+  }
+  if (engine::AppControl::quitRequested()) return false;
+  if (platform_->headless()) {
+    Step(input);
+  } else {
+    auto now = clock::now();
+    double dt = std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    if (paused_) {
+#ifndef __EMSCRIPTEN__
+      // Minimised: keep the loop alive for events without burning a core. (The browser stops
+      // calling a hidden page's frames by itself.)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+#endif
+      return true;
+    }
+    engine::InputState in = input;
+    if (autoplay_ && bot_) bot_->Think(in);
+    FrameScene(in, std::min(dt, 0.25));
+    content_->AfterFrame(*scene_);
+    ++frames_;
+    Render();
+  }
+  return !(options_.frames > 0 && frames_ >= options_.frames);
+}
+
+int Runtime::Finish() {
+  FinishPendingWork();
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;
@@ -421,7 +472,7 @@ uint64_t Runtime::StateHash() {
   return h;
 }
 
-bool Runtime::WriteDump(const std::string& file, std::string* why) {
+std::string Runtime::DumpJson() {
   nlohmann::ordered_json j;
   for (auto& [k, v] : engine::Inspector::Dump()) {
     char* end = nullptr;
@@ -439,12 +490,16 @@ bool Runtime::WriteDump(const std::string& file, std::string* why) {
       prefs[k] = std::get<std::string>(v);
   }
   j["prefs"] = prefs;
+  return j.dump(2);
+}
+
+bool Runtime::WriteDump(const std::string& file, std::string* why) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) {
     *why = "cannot write state dump " + file;
     return false;
   }
-  out << j.dump(2) << "\n";
+  out << DumpJson() << "\n";
   return static_cast<bool>(out);
 }
 

@@ -119,7 +119,7 @@ const std::pair<const char*, Readout> kReadouts[] = {
 
 void RegisterReadouts() {
   for (const auto& [path, read] : kReadouts) {
-    engine::Inspector::Register(path, [read](std::string_view) -> std::optional<std::string> {
+    engine::Inspector::Register(path, [read = read](std::string_view) -> std::optional<std::string> {
       if (!gCurrent) return std::nullopt;
       return read(*gCurrent);
     });
@@ -189,6 +189,28 @@ void ServiceOverlays::BuildViews(engine::GameObject& root) {
   leaderboard_->BindView(LeaderboardStandin::BuildView(root));
   updates_->BindView(UpdateStandin::BuildView(root));
   toast_.BindView(Toast::BuildView(root));
+}
+
+bool ServiceOverlays::FullscreenUp() const {
+  return primaryAds_->showing() != PrimaryAdStandin::Showing::None ||
+         !videoAds_->showingPlacement().empty() || surveys_->open() ||
+         leaderboard_->panelOpen() || updates_->flowOpen();
+}
+
+bool ServiceOverlays::PressBack() {
+  // Top-most first, in the order BuildViews stacks them.
+  if (updates_->flowOpen()) return updates_->Decline();
+  if (leaderboard_->panelOpen()) {
+    leaderboard_->ClosePanel();
+    return true;
+  }
+  if (surveys_->open()) {
+    surveys_->OnBackPressed();
+    return true;
+  }
+  if (!videoAds_->showingPlacement().empty()) return videoAds_->PressBack();
+  if (primaryAds_->showing() != PrimaryAdStandin::Showing::None) return primaryAds_->PressBack();
+  return false;
 }
 
 void ServiceOverlays::OnStart() {

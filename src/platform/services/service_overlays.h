@@ -81,6 +81,17 @@ class ServiceOverlays final : public engine::Component {
   void OnStart() override;
   void OnFrame() override;
 
+  /// A full-screen layer is up: an interstitial or rewarded video of either network, the
+  /// survey, the leaderboard panel or the update prompt. Each stands for another app's window
+  /// in front of the game, so while one is up the game is paused beneath it (the app loop's
+  /// business) and no tap or key reaches the game.
+  bool FullscreenUp() const;
+  /// The back key while a layer is up goes to the top-most layer and to nothing else: it acts
+  /// as that layer's close button once the layer can be closed, and does nothing before (a
+  /// rewarded video still playing, an interstitial whose close button is still asleep, the
+  /// update installing). True when a layer was closed.
+  bool PressBack();
+
   /// Waits for every callback released so far (the end-of-frame step; tests may call it).
   void SettleAll();
 
