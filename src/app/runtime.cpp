@@ -29,6 +29,9 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+// The home screen as the "popup" read-out names it.
+constexpr std::string_view kHomeScreen = "1";
+
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
@@ -210,6 +213,8 @@ int Runtime::Run() {
       Render();
     }
     if (options_.frames > 0 && frames_ >= options_.frames) break;
+    if (options_.screenshotAt == "home" && engine::Inspector::Resolve("popup") == kHomeScreen)
+      break;
   }
   int code = 0;
   if (!options_.screenshot.empty()) {
