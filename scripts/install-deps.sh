@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev
   xvfb xauth
+  dpkg-dev file help2man desktop-file-utils appstream
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/data_dirs.h"
 #include "engine/app_control.h"
 #include "engine/camera.h"
 #include "engine/inspector.h"
@@ -124,6 +125,7 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
     sdl.height = options.height;
     sdl.fullscreen = options.fullscreen;
     sdl.hidden = options.render;
+    sdl.fontDir = FindDataDirs().fonts;
     std::string why;
     platform_ = platform::CreateSdlPlatform(sdl, &why);
     if (!platform_) {

@@ -96,8 +96,15 @@ check_cmake() {  # line, command
        "$src/CMakeLists.txt" "$src/cmake" "$src/tests" "$src/bench" 2>/dev/null; then
     fail "line $n: '$cmd' names the target $target, which no CMake file makes"
   fi
-  if [[ $cmd == *"cmake --install"* ]] && ! grep -rq "install(" "$src/CMakeLists.txt" "$src/cmake" 2>/dev/null; then
-    fail "line $n: '$cmd' but nothing is installed"
+  # An install into the home folder runs for real, into the scratch folder's home.
+  if [[ $cmd == "cmake --install build/default --prefix ~/"* ]]; then
+    if ! (cd "$scratch" && HOME="$scratch/home" bash -c "$cmd" >"$scratch/out.txt" 2>&1); then
+      fail "line $n: '$cmd' failed: $(tail -5 "$scratch/out.txt")"
+    elif local prefix=${cmd##*--prefix \~}; [ ! -x "$scratch/home$prefix/bin/hoopfall" ]; then
+      fail "line $n: '$cmd' installed no program"
+    fi
+  elif [[ $cmd == *"cmake --install"* ]]; then
+    fail "line $n: '$cmd' installs somewhere this test cannot try"
   fi
 }
 
@@ -115,7 +122,8 @@ check_one() {  # line, command
     "bash scripts/"*)
       local script=${bare#bash }
       check_script "$n" "$cmd" "${script%% *}" ;;
-    "apt install ./hoopfall_"*".deb")
+    "apt install ./build/default/package/hoopfall_"*".deb")
+      # What scripts/package.sh makes; .ci/package-check installs and runs it.
       check_script "$n" "$cmd" scripts/package.sh ;;
     "cmake "*) check_cmake "$n" "$bare" ;;
     build/default/hoopfall*|"hoopfall "*) run_game "$n" "$cmd" ;;

@@ -141,7 +141,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string* error) {
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     engine::Log::Info(std::string("renderer: ") + info.name);
 
-  text_ = std::make_unique<SdlText>(renderer_);
+  text_ = std::make_unique<SdlText>(renderer_, options.fontDir);
   draw_ = std::make_unique<SdlRenderer>(renderer_, text_.get());
   audio_ = std::make_unique<SdlAudio>();
   UpdateGeometry();
