@@ -23,8 +23,8 @@
 namespace {
 
 using engine::Color;
-using engine::Painter;
 using engine::Paint;
+using engine::Painter;
 using engine::Vec2;
 
 constexpr int kMaster = 512;  // drawn once at this size, then scaled down
