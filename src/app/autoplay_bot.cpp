@@ -217,6 +217,7 @@ void AutoplayBot::DriveMenus() {
   // until it is closed, so its close button comes first (it shows after a few seconds).
   for (std::string_view command : {"AdClose", "PlayButton", "TapToPlayButton", "RestartButton"}) {
     if (PressButton(scene_, command)) {
+      if (onPress) onPress(command);
       menuDelay_ = 30;
       return;
     }

@@ -9,7 +9,9 @@
 #include "app/game_paths.h"
 #include "engine/log.h"
 #include "engine/settings.h"
+#include "game/rewards/in_app_purchase.h"
 #include "game/scene/scene_builder.h"
+#include "game/screens/general_functions.h"
 #include "game/state/game_manager.h"
 
 namespace app {
@@ -31,6 +33,23 @@ class HoopfallContent final : public GameContent {
 
   std::unique_ptr<Bot> MakeBot(engine::Scene& scene) override {
     return std::make_unique<AutoplayBot>(scene, false);
+  }
+
+  bool SendCommand(std::string_view key, bool shop, std::string* why) override {
+    if (shop) {
+      if (!InAppPurchase::instance) {
+        *why = "the shop is not built";
+        return false;
+      }
+      InAppPurchase::instance->ButtonClick(key);
+      return true;
+    }
+    if (!GeneralFunctions::instance) {
+      *why = "the screens are not built";
+      return false;
+    }
+    GeneralFunctions::instance->ButtonClick(key);
+    return true;
   }
 
   void HashState(engine::Scene& /*scene*/, uint64_t& hash) override {

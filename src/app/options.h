@@ -23,6 +23,8 @@ struct Options {
   std::string script;
   std::string dumpState;
   bool autoplay = false;
+  std::string record;  ///< write the session's inputs, frame times and start state here
+  std::string replay;  ///< play a recorded session back and check its final state
   std::string fromNotification;  ///< launched by a reminder of this channel
   int width = 540, height = 960;
   bool fullscreen = false;

@@ -12,8 +12,6 @@ namespace engine {
 
 namespace {
 Scene* gCurrent = nullptr;
-// Where a key tap is taken to land when asking whether a full-screen layer is up.
-constexpr Vec2 kScreenMiddle{kUIReferenceWidth * 0.5f, kUIReferenceHeight * 0.5f};
 }
 
 Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
@@ -163,12 +161,12 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::Frame(const InputState& input, double realDelta) {
-  Time::BeginFrame(realDelta);
+  Time::BeginFrame(realDelta, appPaused_);
   Input::Set(input);                 // 1
   // A press that began on a capturing canvas stays out of the game's pointer reads through
   // its release (the up frame included).
   if (input.pointerDown)
-    pointerCaptured_ = input.keyTap ? PointerOverCapturingUI(*this, kScreenMiddle)
+    pointerCaptured_ = input.keyTap ? PointerOverCapturingUI(*this, kKeyTapPoint)
                                     : PointerOverCapturingUI(*this, input.pointer);
   Input::SetCaptured(pointerCaptured_);
   if (!input.pointerHeld) pointerCaptured_ = false;
@@ -236,6 +234,12 @@ void Scene::SendAppPause(bool paused) {
   }
   --iterating_;
   ApplyPendingLive();
+}
+
+void Scene::SetAppPaused(bool paused) {
+  if (paused == appPaused_) return;
+  appPaused_ = paused;
+  SendAppPause(paused);
 }
 
 GameObject* Scene::Find(std::string_view path) const {

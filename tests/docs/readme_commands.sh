@@ -20,7 +20,8 @@ fail() {
 }
 
 # Commands from the README: lines of shell code blocks (```sh, or an untagged block that opens
-# with a command), then inline code spans that start like a command.
+# with a command), then inline code spans that start like a command (a bare path such as
+# `build/web/` is not one).
 extract() {
   awk '
     /^```/ {
@@ -40,7 +41,7 @@ extract() {
       while (match(line, /`[^`]+`/)) {
         span = substr(line, RSTART + 1, RLENGTH - 2)
         line = substr(line, RSTART + RLENGTH)
-        if (span ~ /^([A-Z_]+=[^ ]+ )*(bash scripts\/|cmake --|sudo |su -c |apt |build\/|hoopfall --)/)
+        if (span ~ /^([A-Z_]+=[^ ]+ )*(bash scripts\/|cmake --|sudo |su -c |apt |build\/[^ ]+ |hoopfall --)/)
           print NR "\t" span
       }
     }

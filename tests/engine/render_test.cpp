@@ -121,6 +121,29 @@ TEST(RenderCamera, ProjectsKnownPointsAndRoundTrips) {
   EXPECT_NEAR(cam.WorldToScreenPoint({0, 13, 0}).y, 1080.0f, 1e-3);
 }
 
+// A camera framing part of its viewport (the playfield under a HUD band): screen points and
+// the follow band's height are the frame's, the scale stays the whole viewport's, and a
+// viewport-filling picture is centred by the offset.
+TEST(RenderCamera, AFramedCameraMeasuresInItsFrameAtTheViewportsScale) {
+  Scene scene;
+  Camera& cam = MakeCamera(scene, {0, 5});
+  cam.frame.bottom = 0.1f;
+  cam.frame.top = 0.7f;
+  scene.Begin();
+  EXPECT_NEAR(cam.pixelHeight(), 1152.0f, 1e-3);
+  EXPECT_NEAR(cam.pixelWidth(), 1080.0f, 1e-3);
+  EXPECT_NEAR(cam.pixelsPerUnit(), 120.0f, 1e-4);
+  EXPECT_NEAR(cam.FrameCentre().y, 768.0f, 1e-3);
+  Vec3 mid = cam.WorldToScreenPoint({0, 5, 0});
+  EXPECT_NEAR(mid.y, 576.0f, 1e-3) << "the camera's position is the frame's centre";
+  EXPECT_NEAR(cam.WorldToScreenPoint({0, 5 + 576.0f / 120, 0}).y, 1152.0f, 1e-3);
+  Vec3 back = cam.ScreenToWorldPoint({100, 0, 0});
+  EXPECT_NEAR(back.y, 5 - 576.0f / 120, 1e-4);
+  EXPECT_NEAR(back.x, (100 - 540.0f) / 120, 1e-4);
+  EXPECT_NEAR(cam.ViewportCentreOffset().y, (960.0f - 768.0f) / 120, 1e-4);
+  EXPECT_NEAR(cam.ViewportCentreOffset().x, 0.0f, 1e-5);
+}
+
 TEST(RenderCamera, MainIsTheFirstLiveCamera) {
   Scene scene;
   EXPECT_EQ(Camera::main(), nullptr);

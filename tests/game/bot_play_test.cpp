@@ -97,7 +97,7 @@ engine::GameObject* PlaceSublevel(int pick, float entryX) {
 }
 
 TEST(BotLevelVerifier, EverySublevelOfThePoolCanBeCleared) {
-  Game g(11, /*noAds=*/true);  // the sublevels are under test, not the restart's interstitial
+  Game g(12, /*noAds=*/true);  // the sublevels are under test, not the restart's interstitial
   g.StartRun();
   app::AutoplayBot bot(g.rt.scene(), false);
   const int pool = static_cast<int>(GamePlayManager::Instance->subLevels.size());

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -316,6 +317,14 @@ bool SdlPlatform::OpenUrl(std::string_view url) {
 }
 
 }  // namespace
+
+std::function<float(std::string_view, float, bool)> CreateSdlTextMeasure() {
+  // Measuring needs no renderer: only the fonts.
+  auto text = std::make_shared<SdlText>(nullptr);
+  return [text](std::string_view s, float pixelSize, bool bold) {
+    return text->Measure(s, pixelSize, bold);
+  };
+}
 
 std::unique_ptr<engine::Platform> CreateSdlPlatform(const SdlOptions& options, std::string* error) {
   auto platform = std::make_unique<SdlPlatform>();

@@ -2,8 +2,10 @@
 /// The windowed platform: an SDL2 window with a 2D renderer, SDL_ttf text, SDL_mixer sound and
 /// rumble. This header is SDL-free so the app can create the backend without seeing SDL.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/platform.h"
 
@@ -23,5 +25,9 @@ struct SdlOptions {
 /// text or sound is then skipped with one logged message. At most one SDL platform should exist
 /// at a time; it must be destroyed on the thread that created it.
 std::unique_ptr<engine::Platform> CreateSdlPlatform(const SdlOptions& options, std::string* error);
+
+/// The window's text widths without a window (its fonts through SDL_ttf): for a headless run
+/// that must lay labels out as a windowed one did. The function owns its fonts.
+std::function<float(std::string_view text, float pixelSize, bool bold)> CreateSdlTextMeasure();
 
 }  // namespace platform
