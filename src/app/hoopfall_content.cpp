@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/autoplay_bot.h"
+#include "app/data_dirs.h"
 #include "app/game_content.h"
 #include "app/game_paths.h"
+#include "engine/log.h"
 #include "engine/settings.h"
 #include "game/rewards/in_app_purchase.h"
 #include "game/scene/scene_builder.h"
@@ -18,11 +20,12 @@ namespace {
 class HoopfallContent final : public GameContent {
  public:
   bool Build(engine::Scene& scene, const Options& /*options*/, std::string* error) override {
-    // The folder is baked in at build time; a settings file or --set assets.dir=... points a
-    // build at another copy (an installed one, or a modded set).
     // A new game in this process starts from the launch values of the run counters.
     GameManager::ResetSession();
-    const std::string dir = engine::Settings::GetString("assets.dir", HOOPFALL_ASSET_DIR);
+    // The installed tree's assets, else the source tree's; a settings file or
+    // --set assets.dir=... points the game at another copy (a modded set).
+    const std::string dir = engine::Settings::GetString("assets.dir", FindDataDirs().assets);
+    engine::Log::Info("assets: " + dir);
     if (!BuildGameScene(scene, dir, error)) return false;
     RegisterGamePaths();
     return true;

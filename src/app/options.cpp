@@ -36,8 +36,15 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   cli.add_option("--seed", seed, "Seed of the gameplay random numbers")->type_name("UINT");
   std::vector<std::string> sets;
   cli.add_option("--set", sets, "Override a setting: --set key=value (repeatable)");
-  cli.add_option("--frames", frames, "Stop after N frames")->type_name("INT:POSITIVE");
+  cli.add_option("--frames", frames,
+                 "Stop after N frames: 1/60 s each with --headless or --script; in a window, "
+                 "frames as fast as the display shows them (unthrottled offscreen)")
+      ->type_name("INT:POSITIVE");
   cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG file");
+  cli.add_option("--screenshot-at", o.screenshotAt,
+                 "When to stop and take the screenshot: end (the last frame) or home (the first "
+                 "frame the home screen is up)")
+      ->check(CLI::IsMember({"end", "home"}));
   cli.add_option("--script", o.script, "Run a scenario script headless and exit with its result");
   cli.add_option("--dump-state", o.dumpState, "Write the final state as JSON to this file");
   cli.add_flag("--autoplay", o.autoplay, "Let the built-in bot play (attract mode)");

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/data_dirs.h"
 #include "app/object_paths.h"
 #include "engine/app_control.h"
 #include "engine/camera.h"
@@ -31,6 +32,9 @@
 namespace app {
 
 namespace fs = std::filesystem;
+
+// The home screen as the "popup" read-out names it.
+constexpr std::string_view kHomeScreen = "1";
 
 namespace {
 /// Shown at start when the save folder cannot be written and progress lives in memory only.
@@ -157,6 +161,7 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
     sdl.height = options_.height;
     sdl.fullscreen = options.fullscreen;
     sdl.hidden = options.render;
+    sdl.fontDir = FindDataDirs().fonts;
     std::string why;
     platform_ = platform::CreateSdlPlatform(sdl, &why);
     if (!platform_) {
@@ -342,7 +347,8 @@ bool Runtime::RunOnce() {
     Render();
     frameTimer_.End();
   }
-  return !(options_.frames > 0 && frames_ >= options_.frames);
+  if (options_.frames > 0 && frames_ >= options_.frames) return false;
+  return !(options_.screenshotAt == "home" && engine::Inspector::Resolve("popup") == kHomeScreen);
 }
 
 int Runtime::Finish() {

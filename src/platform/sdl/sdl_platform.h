@@ -16,6 +16,8 @@ struct SdlOptions {
   bool fullscreen = false;        ///< start in desktop fullscreen (F11 / Alt+Enter toggle)
   /// No visible window: frames render in software so that screenshots read back reliably.
   bool hidden = false;
+  /// A folder holding DejaVuSans.ttf (and -Bold) to use before the system's fonts; empty: none.
+  std::string fontDir;
 };
 
 /// Opens the window, renderer, fonts and sound. Returns nullptr with a reason in `error` when
