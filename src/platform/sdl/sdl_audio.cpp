@@ -49,6 +49,10 @@ void QuietenAlsa() {
   static bool done = false;
   if (done) return;
   done = true;
+#ifdef __EMSCRIPTEN__
+  // A browser has no ALSA (and no dlopen).
+  return;
+#endif
   void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   if (!lib) return;
   auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
