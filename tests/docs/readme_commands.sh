@@ -58,9 +58,10 @@ run_game() {  # line, command
   local n=$1 cmd=$2
   # The game as installed is "hoopfall"; here it is this build's program. Folders under /tmp
   # move into the scratch folder, so two builds testing at once do not share them.
+  # (/tmp first: the build itself may live under /tmp.)
+  cmd=${cmd//\/tmp\//$scratch\/tmp\/}
   cmd=${cmd//build\/default\/hoopfall/\"$game\"}
   if [[ $cmd == hoopfall* ]]; then cmd="\"$game\"${cmd#hoopfall}"; fi
-  cmd=${cmd//\/tmp\//$scratch\/tmp\/}
   # A windowed run with nothing to end it gets a few frames in a hidden window.
   if [[ $cmd != *--headless* && $cmd != *--script* && $cmd != *SDL_VIDEODRIVER=offscreen* ]]; then
     cmd="SDL_VIDEODRIVER=offscreen $cmd"
