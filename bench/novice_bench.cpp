@@ -4,9 +4,11 @@
 // the frame benchmark counts them, so the easy sublevels can be made kinder without making
 // the game trivial for a good player.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "app/autoplay_bot.h"
@@ -14,6 +16,8 @@
 #include "app/novice_bot.h"
 #include "app/runtime.h"
 #include "engine/log.h"
+#include "game/gameplay/camera_follow.h"
+#include "game/gameplay/game_play_manager.h"
 #include "game/state/game_manager.h"
 
 namespace {
@@ -35,6 +39,23 @@ struct FirstRun {
   double seconds = 0;
   int rings = 0;
 };
+
+/// Per sublevel: how often a novice's ball came into it and how often it was lost there.
+struct SublevelTally {
+  int entered = 0, lost = 0;
+};
+std::map<std::string, SublevelTally> gTally, gBotTally;
+
+/// The laid-out sublevel the ball is in (by height), or empty.
+std::string SublevelOfBall() {
+  const GamePlayManager* gm = GamePlayManager::Instance;
+  const engine::GameObject* ball = CameraFollow::Instance ? CameraFollow::Instance->Player : nullptr;
+  if (!gm || !ball) return {};
+  const float y = ball->transform().position().y;
+  for (const engine::GameObject* s : gm->Level)
+    if (std::fabs(s->transform().position().y - y) <= 10.413f * 0.5f) return s->name();
+  return {};
+}
 
 /// One first run of the novice bot: `ok` false when the game never got to play.
 bool PlayFirstRun(unsigned long long seed, FirstRun* out) {
@@ -63,12 +84,18 @@ bool PlayFirstRun(unsigned long long seed, FirstRun* out) {
     return false;
   }
   int frames = 0;
+  std::string in = SublevelOfBall();
+  if (!in.empty()) ++gTally[in].entered;
   while (GameManager::isGameStarted && frames < kLongestRunFrames) {
-    engine::InputState in;
-    novice.Think(in);
-    rt.Step(in);
+    engine::InputState input;
+    novice.Think(input);
+    rt.Step(input);
     ++frames;
+    const std::string now = SublevelOfBall();
+    if (!now.empty() && now != in) ++gTally[now].entered;
+    if (!now.empty()) in = now;
   }
+  if (!GameManager::isGameStarted && !in.empty()) ++gTally[in].lost;
   out->score = GameManager::Score;
   out->seconds = frames * kFrame;
   out->rings = GameManager::LevelCount - 1;
@@ -87,17 +114,25 @@ double Median(std::vector<T> v) {
 int main() {
   engine::Log::SetEchoLevel(engine::LogLevel::Error);
 
-  constexpr int kNoviceRuns = 200;
+  // HOOPFALL_NOVICE_SEEDS=first,count plays another set of seeds (tuning in parallel).
+  int firstSeed = 1, kNoviceRuns = 200;
+  if (const char* seeds = std::getenv("HOOPFALL_NOVICE_SEEDS"))
+    if (std::sscanf(seeds, "%d,%d", &firstSeed, &kNoviceRuns) != 2 || kNoviceRuns < 1) {
+      std::fprintf(stderr, "HOOPFALL_NOVICE_SEEDS: expected first,count, got '%s'\n", seeds);
+      return 64;
+    }
   std::vector<int> scores, rings;
   std::vector<double> seconds;
   int scoreless = 0;
-  for (int seed = 1; seed <= kNoviceRuns; ++seed) {
+  for (int seed = firstSeed; seed < firstSeed + kNoviceRuns; ++seed) {
     FirstRun run;
     if (!PlayFirstRun(seed, &run)) return 1;
     scores.push_back(run.score);
     seconds.push_back(run.seconds);
     rings.push_back(run.rings);
     scoreless += run.score == 0;
+    if (std::getenv("HOOPFALL_NOVICE_LIST"))
+      std::printf("novice_run seed=%d score=%d seconds=%.2f\n", seed, run.score, run.seconds);
   }
 
   // The skilled bot's rings per run, over 100 seeded runs (a run still going after 60 s ends
@@ -118,16 +153,28 @@ int main() {
     std::string why;
     rt.SetAutoplay(true, &why);
     int inRun = 0;
+    std::string in;
     for (int f = 0; f < 60 * 70; ++f) {
       app::PressButton(rt.scene(), "PlayButton");
       app::PressButton(rt.scene(), "TapToPlayButton");
       rt.Step(engine::InputState{});
-      if (GameManager::isGameStarted) ++inRun;
+      if (GameManager::isGameStarted) {
+        ++inRun;
+        const std::string now = SublevelOfBall();
+        if (!now.empty() && now != in) ++gBotTally[now].entered;
+        if (!now.empty()) in = now;
+      }
       if (app::ActivePopup() == 3 || inRun > 60 * 60) break;
     }
+    if (app::ActivePopup() == 3 && !in.empty()) ++gBotTally[in].lost;
     ringsTotal += GameManager::LevelCount - 1;
   }
 
+  // Where the novice runs were lost: the sublevels to make kinder first.
+  for (const auto& [name, t] : gTally)
+    std::printf("novice_sublevel %-18s entered=%4d lost=%4d\n", name.c_str(), t.entered, t.lost);
+  for (const auto& [name, t] : gBotTally)
+    std::printf("bot_sublevel %-18s entered=%4d lost=%4d\n", name.c_str(), t.entered, t.lost);
   std::printf("novice_runs=%d\n", kNoviceRuns);
   std::printf("novice_median_score=%.1f\n", Median(scores));
   std::printf("novice_median_seconds=%.2f\n", Median(seconds));
