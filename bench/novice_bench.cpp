@@ -32,6 +32,11 @@ struct TempDir {
 };
 
 constexpr double kFrame = 1.0 / 60.0;  // the headless frame
+
+/// HOOPFALL_BENCH_ASSETS=folder plays another copy of the content (trying out a change).
+void UseBenchAssets(app::Options& o) {
+  if (const char* dir = std::getenv("HOOPFALL_BENCH_ASSETS")) o.sets.push_back({"assets.dir", dir});
+}
 constexpr int kLongestRunFrames = 60 * 300;  // a run still going after 5 minutes ends there
 
 struct FirstRun {
@@ -66,6 +71,7 @@ bool PlayFirstRun(unsigned long long seed, FirstRun* out) {
   o.dataDir = dir.path;
   o.seed = seed;
   o.sets = {{"ads.fill", "0"}, {"videoads.fill", "0"}};
+  UseBenchAssets(o);
   app::Runtime rt;
   std::string err;
   if (rt.Init(o, app::MakeDefaultContent(), &err) != 0) {
@@ -147,6 +153,7 @@ int main() {
     o.quiet = true;
     o.dataDir = dir.path;
     o.seed = seed;
+    UseBenchAssets(o);
     app::Runtime rt;
     std::string err;
     if (rt.Init(o, app::MakeDefaultContent(), &err) != 0) return 1;
