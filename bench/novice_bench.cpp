@@ -33,9 +33,22 @@ struct TempDir {
 
 constexpr double kFrame = 1.0 / 60.0;  // the headless frame
 
-/// HOOPFALL_BENCH_ASSETS=folder plays another copy of the content (trying out a change).
-void UseBenchAssets(app::Options& o) {
-  if (const char* dir = std::getenv("HOOPFALL_BENCH_ASSETS")) o.sets.push_back({"assets.dir", dir});
+/// A game on a fresh save in `dir`, headless. `noAds`: no ad ever fills. The
+/// HOOPFALL_BENCH_ASSETS folder, when set, is played instead of the shipped content (trying
+/// out a change).
+bool StartGame(app::Runtime& rt, const TempDir& dir, unsigned long long seed, bool noAds) {
+  app::Options o;
+  o.headless = true;
+  o.quiet = true;
+  o.dataDir = dir.path;
+  o.seed = seed;
+  if (noAds) o.sets = {{"ads.fill", "0"}, {"videoads.fill", "0"}};
+  if (const char* assets = std::getenv("HOOPFALL_BENCH_ASSETS"))
+    o.sets.push_back({"assets.dir", assets});
+  std::string err;
+  if (rt.Init(o, app::MakeDefaultContent(), &err) == 0) return true;
+  std::fprintf(stderr, "seed %llu: %s\n", seed, err.c_str());
+  return false;
 }
 constexpr int kLongestRunFrames = 60 * 300;  // a run still going after 5 minutes ends there
 
@@ -62,22 +75,11 @@ std::string SublevelOfBall() {
   return {};
 }
 
-/// One first run of the novice bot: `ok` false when the game never got to play.
+/// One first run of the novice bot; false when the game never got to play.
 bool PlayFirstRun(unsigned long long seed, FirstRun* out) {
   TempDir dir;
-  app::Options o;
-  o.headless = true;
-  o.quiet = true;
-  o.dataDir = dir.path;
-  o.seed = seed;
-  o.sets = {{"ads.fill", "0"}, {"videoads.fill", "0"}};
-  UseBenchAssets(o);
   app::Runtime rt;
-  std::string err;
-  if (rt.Init(o, app::MakeDefaultContent(), &err) != 0) {
-    std::fprintf(stderr, "seed %llu: %s\n", seed, err.c_str());
-    return false;
-  }
+  if (!StartGame(rt, dir, seed, /*noAds=*/true)) return false;
   // Its own stream, apart from the game's: the same taps whatever the game draws.
   app::NoviceBot novice(seed * 0x9E3779B97F4A7C15ULL + 1);
   for (int f = 0; f < 60 * 60 && !GameManager::isGameStarted; ++f) {
@@ -148,15 +150,8 @@ int main() {
   const int kRuns = std::getenv("HOOPFALL_BENCH_NO_BOT") ? 0 : 100;
   for (int seed = 1; seed <= kRuns; ++seed) {
     TempDir dir;
-    app::Options o;
-    o.headless = true;
-    o.quiet = true;
-    o.dataDir = dir.path;
-    o.seed = seed;
-    UseBenchAssets(o);
     app::Runtime rt;
-    std::string err;
-    if (rt.Init(o, app::MakeDefaultContent(), &err) != 0) return 1;
+    if (!StartGame(rt, dir, seed, /*noAds=*/false)) return 1;
     std::string why;
     rt.SetAutoplay(true, &why);
     int inRun = 0;
