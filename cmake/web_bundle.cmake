@@ -13,7 +13,7 @@ target_link_options(hoopfall PRIVATE
   -sFORCE_FILESYSTEM=1
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_funcs}
   "-sEXPORTED_FUNCTIONS=['_main','_hoopfall_state_json','_hoopfall_find_button','_hoopfall_frame_ms_p50']"
-  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','ccall']"
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','ccall','FS']"
   -sEXIT_RUNTIME=0
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"

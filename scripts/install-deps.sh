@@ -12,6 +12,7 @@ packages=(
   libcpp-httplib-dev libhiredis-dev redis-server
   xvfb xauth
   clang-14 libclang-rt-14-dev
+  dpkg-dev file help2man desktop-file-utils appstream
 )
 
 missing=()

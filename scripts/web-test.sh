@@ -12,3 +12,13 @@ if ! command -v chromium >/dev/null 2>&1; then
 fi
 (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
 node web/test/browser_test.mjs build/web build/web/screenshots
+# The desktop's figure beside the browser's: the same game's frames in a window (offscreen
+# driver), the bot playing, timed by the game's own frame timer.
+if [ -x build/default/hoopfall ]; then
+  line=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/default/hoopfall --autoplay \
+    --frames 1200 --data-dir "$(mktemp -d)" -v 2>&1 | grep -o 'frame time: .*' | tail -n 1 || true)
+  median=$(sed -n 's/.*median=\([0-9.]*\).*/\1/p' <<<"$line")
+  if [ -n "$median" ]; then
+    awk -v us="$median" 'BEGIN { printf "desktop_frame_ms_p50=%.2f\n", us / 1000 }'
+  fi
+fi

@@ -251,6 +251,7 @@ TEST_F(BoardApi, NothingIsLostWhenTheServiceRestartsOrRedisIsKilled) {
   // Reports from several threads; each acknowledged best is remembered.
   std::atomic<bool> stop{false};
   std::vector<std::vector<long long>> acked(players.size());
+  std::vector<std::atomic<int>> ackCount(players.size());
   std::vector<std::thread> writers;
   for (size_t i = 0; i < players.size(); ++i) {
     writers.emplace_back([&, i] {
@@ -263,12 +264,22 @@ TEST_F(BoardApi, NothingIsLostWhenTheServiceRestartsOrRedisIsKilled) {
                         json{{"player", players[i].id}, {"score", score}, {"rings", score / 8},
                              {"seconds", score / 8}}.dump(),
                         "application/json");
-        if (r && r->status == 200) acked[i].push_back(json::parse(r->body)["best"]);
+        if (r && r->status == 200) {
+          acked[i].push_back(json::parse(r->body)["best"]);
+          ++ackCount[i];
+        }
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  redis_->Kill();  // mid-load
+  // Kill Redis mid-load, once every writer has had a few reports through (a busy machine may
+  // take a while to get there).
+  for (int waited = 0; waited < 20000; waited += 10) {
+    bool all = true;
+    for (auto& n : ackCount) all = all && n >= 3;
+    if (all) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  redis_->Kill();
   stop = true;
   for (auto& t : writers) t.join();
   std::string why;

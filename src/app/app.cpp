@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/runtime.h"
+#include "app/scenario.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -92,7 +93,16 @@ int Main(int argc, char** argv) {
     std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
     return parsed.exitCode;
   }
-  const Options& options = parsed.options;
+  Options options = parsed.options;
+  if (!options.script.empty()) {
+    // The script's leading settings count from the start, as --set would (after it).
+    ParseResult script = LoadScenarioFile(options.script);
+    if (!script.ok()) {
+      std::fprintf(stderr, "hoopfall: %s\n", script.error.c_str());
+      return 64;
+    }
+    for (auto& kv : StartupSettings(script.steps)) options.sets.push_back(kv);
+  }
   auto runtime = std::make_unique<Runtime>();
   std::string error;
   if (int code = runtime->Init(options, MakeDefaultContent(), &error); code != 0) {
@@ -100,6 +110,7 @@ int Main(int argc, char** argv) {
     return code;
   }
   if (!options.script.empty()) return runtime->RunScript(options.script);
+  if (!options.replay.empty()) return runtime->Replay();
 #ifdef __EMSCRIPTEN__
   gWeb = runtime.release();
   EM_ASM({

@@ -207,16 +207,38 @@ bool PressButton(engine::Scene& scene, std::string_view command) {
   return false;
 }
 
+void AutoplayBot::IndexMenuButtons() {
+  if (scene_.componentsVersion() == indexedVersion_) return;
+  for (auto& buttons : menuButtons_) buttons.clear();
+  for (engine::Component* c : scene_.components()) {
+    auto* button = dynamic_cast<engine::UIButton*>(c);
+    if (!button) continue;
+    for (size_t k = 0; k < kMenuCommands.size(); ++k)
+      if (button->command == kMenuCommands[k]) menuButtons_[k].push_back(button);
+  }
+  indexedVersion_ = scene_.componentsVersion();
+}
+
+bool AutoplayBot::PressMenu(size_t which) {
+  for (engine::UIButton* b : menuButtons_[which])
+    if (engine::IsVisibleAndInteractable(*b) && engine::Click(*b)) return true;
+  return false;
+}
+
 void AutoplayBot::DriveMenus() {
   if (menuDelay_ > 0) {
     --menuDelay_;
     return;
   }
+  IndexMenuButtons();
   // The buttons a player would press, through the buttons themselves (they may do more than
   // their command, e.g. the prompt hides itself). A restart's interstitial takes every tap
   // until it is closed, so its close button comes first (it shows after a few seconds).
-  for (std::string_view command : {"AdClose", "PlayButton", "TapToPlayButton", "RestartButton"}) {
-    if (PressButton(scene_, command)) {
+  // Menus come up over a started run too (the tap-to-play prompt, a restart's interstitial),
+  // so every frame asks; with the buttons indexed that is a handful of visibility checks.
+  for (size_t k = 0; k < kMenuCommands.size(); ++k) {
+    if (PressMenu(k)) {
+      if (onPress) onPress(kMenuCommands[k]);
       menuDelay_ = 30;
       return;
     }

@@ -9,6 +9,9 @@
 /// With `driveMenus` it also presses the screen buttons a player would (play, tap-to-play,
 /// restart after game over), which makes `hoopfall --autoplay` an attract mode.
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +20,7 @@
 
 namespace engine {
 class Collider2D;
+class UIButton;
 }
 class Patrol;
 class Spin;
@@ -40,6 +44,10 @@ class AutoplayBot final : public Bot {
  private:
   bool WantsTap();
   void DriveMenus();
+  /// Presses the first visible, interactable button of the menu command `which`.
+  bool PressMenu(size_t which);
+  /// Brings the index of the menu buttons up to date with the scene's components.
+  void IndexMenuButtons();
   void CollectEnemies();
 
   engine::Scene& scene_;
@@ -64,6 +72,14 @@ class AutoplayBot final : public Bot {
   bool HitsEnemy(engine::Vec2 centre, float radius, float secondsAhead) const;
 
   std::vector<Enemy> enemies_;
+
+  /// The buttons the menu driver presses, in the order it tries them.
+  static constexpr std::array<std::string_view, 4> kMenuCommands = {
+      "AdClose", "PlayButton", "TapToPlayButton", "RestartButton"};
+  /// Per command, its buttons; built again when the scene's components change (screens
+  /// create their buttons when first shown).
+  std::array<std::vector<engine::UIButton*>, kMenuCommands.size()> menuButtons_;
+  uint64_t indexedVersion_ = 0;
 };
 
 }  // namespace app

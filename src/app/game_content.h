@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/bot.h"
 #include "app/options.h"
@@ -21,6 +22,12 @@ class GameContent {
   virtual std::unique_ptr<Bot> MakeBot(engine::Scene& scene) = 0;
   /// Called after every frame (after the scene's frame, before rendering).
   virtual void AfterFrame(engine::Scene& /*scene*/) {}
+  /// Hands a command key to the content's screen dispatcher (`shop`: the shop's), as a button
+  /// bound to it would. False with a reason when the content has no such dispatcher.
+  virtual bool SendCommand(std::string_view /*key*/, bool /*shop*/, std::string* why) {
+    *why = "this content has no command dispatcher";
+    return false;
+  }
   /// Adds to the state hash used by determinism checks.
   virtual void HashState(engine::Scene& /*scene*/, uint64_t& /*hash*/) {}
 };

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/object_paths.h"
+#include "engine/audio.h"
 #include "engine/inspector.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -56,6 +58,18 @@ engine::GameObject* ActiveBall() {
 
 }  // namespace
 
+std::string ActivePopups() {
+  auto* g = GeneralFunctions::instance;
+  std::string out;
+  if (!g) return out;
+  for (size_t i = 0; i < g->popUp.size() && i < 14; ++i) {
+    if (!g->popUp[i] || !g->popUp[i]->activeInHierarchy()) continue;
+    if (!out.empty()) out += ',';
+    out += std::to_string(i);
+  }
+  return out;
+}
+
 int ActivePopup() {
   auto* g = GeneralFunctions::instance;
   if (!g) return -1;
@@ -69,6 +83,18 @@ void RegisterGamePaths() {
   Inspector::Register("GameManager.", GameManagerField);
   Inspector::Register("popup",
                       [](std::string_view) -> Value { return std::to_string(ActivePopup()); });
+  // Every screen up, lowest index first ("3,10"); "" when none.
+  Inspector::Register("popups", [](std::string_view) -> Value { return ActivePopups(); });
+  Inspector::Register("music.", [](std::string_view what) -> Value {
+    if (!SoundManager::instance) return std::nullopt;
+    engine::AudioSource* m = SoundManager::instance->Music;
+    if (what == "playing") return m && m->isPlaying() ? "1" : "0";
+    if (what == "name") {
+      const engine::AudioClip* clip = m ? engine::AudioClips::Get(m->clip()) : nullptr;
+      return clip ? clip->name : std::string("<none>");
+    }
+    return std::nullopt;
+  });
   Inspector::Register("overlay.", [](std::string_view n) -> Value {
     auto* g = GeneralFunctions::instance;
     int i = n == "14" ? 14 : n == "15" ? 15 : -1;
@@ -83,6 +109,8 @@ void RegisterGamePaths() {
     engine::Vec3 p = b->transform().position();
     if (axis == "x") return Num(p.x);
     if (axis == "y") return Num(p.y);
+    if (axis == "vx" || axis == "vy" || axis == "speed")
+      return ObjectProperty(*b, axis);
     return std::nullopt;
   });
   Inspector::Register("camera.", [](std::string_view axis) -> Value {
@@ -125,6 +153,12 @@ void RegisterGamePaths() {
                                "isRewardForBestScore", "index", "LoadingNo"})
       out.emplace_back("GameManager." + std::string(f), *GameManagerField(f));
     out.emplace_back("popup", std::to_string(ActivePopup()));
+    out.emplace_back("popups", ActivePopups());
+    if (CameraFollow::Instance) {
+      engine::Vec3 c = CameraFollow::Instance->transform().position();
+      out.emplace_back("camera.x", Num(c.x));
+      out.emplace_back("camera.y", Num(c.y));
+    }
     if (GamePlayManager::Instance)
       out.emplace_back("level.count", std::to_string(GamePlayManager::Instance->Level.size()));
     if (engine::GameObject* b = ActiveBall()) {

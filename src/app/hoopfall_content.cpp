@@ -4,10 +4,14 @@
 #include <string>
 
 #include "app/autoplay_bot.h"
+#include "app/data_dirs.h"
 #include "app/game_content.h"
 #include "app/game_paths.h"
+#include "engine/log.h"
 #include "engine/settings.h"
+#include "game/rewards/in_app_purchase.h"
 #include "game/scene/scene_builder.h"
+#include "game/screens/general_functions.h"
 #include "game/state/game_manager.h"
 
 namespace app {
@@ -16,11 +20,12 @@ namespace {
 class HoopfallContent final : public GameContent {
  public:
   bool Build(engine::Scene& scene, const Options& /*options*/, std::string* error) override {
-    // The folder is baked in at build time; a settings file or --set assets.dir=... points a
-    // build at another copy (an installed one, or a modded set).
     // A new game in this process starts from the launch values of the run counters.
     GameManager::ResetSession();
-    const std::string dir = engine::Settings::GetString("assets.dir", HOOPFALL_ASSET_DIR);
+    // The installed tree's assets, else the source tree's; a settings file or
+    // --set assets.dir=... points the game at another copy (a modded set).
+    const std::string dir = engine::Settings::GetString("assets.dir", FindDataDirs().assets);
+    engine::Log::Info("assets: " + dir);
     if (!BuildGameScene(scene, dir, error)) return false;
     RegisterGamePaths();
     return true;
@@ -28,6 +33,23 @@ class HoopfallContent final : public GameContent {
 
   std::unique_ptr<Bot> MakeBot(engine::Scene& scene) override {
     return std::make_unique<AutoplayBot>(scene, false);
+  }
+
+  bool SendCommand(std::string_view key, bool shop, std::string* why) override {
+    if (shop) {
+      if (!InAppPurchase::instance) {
+        *why = "the shop is not built";
+        return false;
+      }
+      InAppPurchase::instance->ButtonClick(key);
+      return true;
+    }
+    if (!GeneralFunctions::instance) {
+      *why = "the screens are not built";
+      return false;
+    }
+    GeneralFunctions::instance->ButtonClick(key);
+    return true;
   }
 
   void HashState(engine::Scene& /*scene*/, uint64_t& hash) override {

@@ -36,11 +36,23 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   cli.add_option("--seed", seed, "Seed of the gameplay random numbers")->type_name("UINT");
   std::vector<std::string> sets;
   cli.add_option("--set", sets, "Override a setting: --set key=value (repeatable)");
-  cli.add_option("--frames", frames, "Stop after N frames")->type_name("INT:POSITIVE");
+  cli.add_option("--frames", frames,
+                 "Stop after N frames: 1/60 s each with --headless or --script; in a window, "
+                 "frames as fast as the display shows them (unthrottled offscreen)")
+      ->type_name("INT:POSITIVE");
   cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG file");
+  cli.add_option("--screenshot-at", o.screenshotAt,
+                 "When to stop and take the screenshot: end (the last frame) or home (the first "
+                 "frame the home screen is up)")
+      ->check(CLI::IsMember({"end", "home"}));
   cli.add_option("--script", o.script, "Run a scenario script headless and exit with its result");
   cli.add_option("--dump-state", o.dumpState, "Write the final state as JSON to this file");
   cli.add_flag("--autoplay", o.autoplay, "Let the built-in bot play (attract mode)");
+  cli.add_option("--record", o.record,
+                 "Record the session (inputs, frame times, seed, settings, save) to this file");
+  cli.add_option("--replay", o.replay,
+                 "Play a recorded session back (with --headless: without a window) and check "
+                 "that it ends in the recorded state");
   cli.add_option("--from-notification", o.fromNotification,
                  "Start as if opened from a reminder of this channel (1, 2 or 3)");
   cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(90, 8000));
@@ -103,6 +115,16 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     }
   }
   if (!o.script.empty() && !o.render) o.headless = true;
+  if (!o.replay.empty() && (!o.record.empty() || !o.script.empty() || o.autoplay)) {
+    out.exitCode = 64;
+    out.message = "hoopfall: --replay plays a recording alone (no --record, --script or --autoplay)\n";
+    return out;
+  }
+  if (!o.record.empty() && !o.script.empty()) {
+    out.exitCode = 64;
+    out.message = "hoopfall: --record records a played session, not a --script\n";
+    return out;
+  }
   if (o.render && o.script.empty()) {
     out.exitCode = 64;
     out.message = "hoopfall: --render needs --script\n";

@@ -17,9 +17,14 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> sets;
   long long frames = -1;   ///< > 0: stop after this many frames
   std::string screenshot;  ///< save the last frame as PNG (needs a window; offscreen works)
+  /// When the run ends for the screenshot: "end" (after --frames, or on quit) or "home" (the
+  /// first frame the home screen is up, so the picture never catches the loading bar).
+  std::string screenshotAt = "end";
   std::string script;
   std::string dumpState;
   bool autoplay = false;
+  std::string record;  ///< write the session's inputs, frame times and start state here
+  std::string replay;  ///< play a recorded session back and check its final state
   std::string fromNotification;  ///< launched by a reminder of this channel
   int width = 540, height = 960;
   bool fullscreen = false;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/data_dirs.h"
+#include "app/object_paths.h"
 #include "engine/app_control.h"
 #include "engine/camera.h"
 #include "engine/inspector.h"
@@ -31,6 +33,9 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+// The home screen as the "popup" read-out names it.
+constexpr std::string_view kHomeScreen = "1";
+
 namespace {
 /// Shown at start when the save folder cannot be written and progress lives in memory only.
 constexpr const char* kUnsavedProgressNotice =
@@ -53,17 +58,28 @@ void DeclareSettings() {
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
+  FinishRecording();
+  StopGame();
+  content_.reset();
+  engine::SetTextMeasurePlatform(nullptr);
+  engine::Audio::SetBackend(nullptr);
+  engine::Clock::Install(nullptr);
+  if (!replayDir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(replayDir_, ec);
+  }
+}
+
+void Runtime::StopGame() {
+  // An ordinary close (or a relaunch) first lets the last frame's callbacks reach the game.
   FinishPendingWork();
   DisconnectDeviceFeedback();
   // The scene's components may still talk to the store, clock and audio while they go.
   scene_.reset();
   bot_.reset();
-  content_.reset();
   engine::Inspector::Clear();
-  engine::SetTextMeasurePlatform(nullptr);
-  engine::Audio::SetBackend(nullptr);
   engine::Prefs::Install(nullptr);
-  engine::Clock::Install(nullptr);
+  store_.reset();
 }
 
 void Runtime::LoadSettingsFile(const std::string& dir) {
@@ -116,13 +132,65 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   }
   if (options.quiet) engine::Log::SetEchoLevel(engine::LogLevel::Error);
   if (options.verbose) engine::Log::SetEchoLevel(engine::LogLevel::Info);
-  engine::Random::Seed(options.seed.value_or(
+  if (int code = PrepareReplay(error)) return code;
+  if (int code = StartSave(error)) return code;
+  if (replay_) RestoreRecordedSave();
+
+  // Headless, scripted, recorded and replayed runs keep their own clock, moved by frame time
+  // (and by scripts): a replay must read the clock the session read.
+  if (options.headless || !options.script.empty() || !options.record.empty() || replay_) {
+    engine::UtcTime start = engine::SystemClock().UtcNow();
+    if (replay_) {
+      start = *engine::ParseIso8601(replay_->clock);
+    } else if (auto s = engine::Settings::Get("clock.start")) {
+      if (auto t = engine::ParseIso8601(*s)) {
+        start = *t;
+      } else {
+        *error = "setting clock.start must be an ISO 8601 UTC time such as 2026-12-22T10:00:00Z";
+        return 64;
+      }
+    }
+    manualClock_ = std::make_unique<engine::ManualClock>(start);
+    engine::Clock::Install(manualClock_.get());
+  }
+  if (options_.headless) {
+    platform_ = std::make_unique<platform::NullPlatform>();
+  } else {
+    platform::SdlOptions sdl;
+    sdl.width = options_.width;
+    sdl.height = options_.height;
+    sdl.fullscreen = options.fullscreen;
+    sdl.hidden = options.render;
+    sdl.fontDir = FindDataDirs().fonts;
+    std::string why;
+    platform_ = platform::CreateSdlPlatform(sdl, &why);
+    if (!platform_) {
+      *error = "could not open the game window: " + why +
+               "\n(use --headless to run without a display)";
+      return 1;
+    }
+  }
+  // Labels are laid out by text width: a headless replay of a windowed session measures with
+  // the window's fonts, or its layout (and state) would differ.
+  if (replay_ && replay_->windowText && options_.headless)
+    static_cast<platform::NullPlatform&>(*platform_).SetTextMeasure(platform::CreateSdlTextMeasure());
+  engine::Audio::SetBackend(&platform_->audio());
+  engine::SetTextMeasurePlatform(platform_.get());
+
+  if (int code = StartRecording(error)) return code;
+  return StartScene(error);
+}
+
+int Runtime::StartSave(std::string* /*error*/) {
+  const Options& options = options_;
+  seed_ = options.seed.value_or(
       options.headless ? 1 : static_cast<unsigned long long>(
-                                 std::chrono::steady_clock::now().time_since_epoch().count())));
+                                 std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::Random::Seed(seed_);
 
   // Save folder and store.
   std::string dataDir = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
-  if (options.fresh) {
+  if (options.fresh && !relaunched_) {
     std::error_code ec;
     for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm"})
       fs::remove(fs::path(dataDir) / name, ec);
@@ -143,39 +211,11 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   }
   for (auto& [k, v] : options.sets) engine::Settings::Set(k, v);
 
-  // Headless and scripted runs keep their own clock, moved by frame time and by scripts.
-  if (options.headless || !options.script.empty()) {
-    engine::UtcTime start = engine::SystemClock().UtcNow();
-    if (auto s = engine::Settings::Get("clock.start")) {
-      if (auto t = engine::ParseIso8601(*s)) {
-        start = *t;
-      } else {
-        *error = "setting clock.start must be an ISO 8601 UTC time such as 2026-12-22T10:00:00Z";
-        return 64;
-      }
-    }
-    manualClock_ = std::make_unique<engine::ManualClock>(start);
-    engine::Clock::Install(manualClock_.get());
-  }
-  if (options.headless) {
-    platform_ = std::make_unique<platform::NullPlatform>();
-  } else {
-    platform::SdlOptions sdl;
-    sdl.width = options.width;
-    sdl.height = options.height;
-    sdl.fullscreen = options.fullscreen;
-    sdl.hidden = options.render;
-    std::string why;
-    platform_ = platform::CreateSdlPlatform(sdl, &why);
-    if (!platform_) {
-      *error = "could not open the game window: " + why +
-               "\n(use --headless to run without a display)";
-      return 1;
-    }
-  }
-  engine::Audio::SetBackend(&platform_->audio());
-  engine::SetTextMeasurePlatform(platform_.get());
+  return 0;
+}
 
+int Runtime::StartScene(std::string* error) {
+  const Options& options = options_;
   scene_ = std::make_unique<engine::Scene>();
   drawList_ = std::make_unique<engine::DrawList>();
   RegisterPaths();
@@ -186,8 +226,8 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   }
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
   auto& overlays = platform::services::ServiceOverlays::Build(
-      *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr,
-                options.headless});
+      *scene_, {store_.get(), platform_.get(), relaunched_ ? std::string() : options.fromNotification,
+                nullptr, options.headless});
   // The store fell back to memory (the log says why): the player must know before playing.
   if (dynamic_cast<engine::MemoryPrefStore*>(store_.get()))
     overlays.toast().Show(kUnsavedProgressNotice, {}, kUnsavedProgressSeconds);
@@ -195,6 +235,7 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
   ConnectDeviceFeedback(*platform_);
   scene_->Begin();
   bot_ = content_->MakeBot(*scene_);
+  if (bot_ && recorder_) bot_->onPress = [this](std::string_view c) { recorder_->Press(c); };
   autoplay_ = options.autoplay && bot_;
   // --autoplay is the attract mode: the bot also starts and restarts runs.
   if (autoplay_) bot_->SetDriveMenus(true);
@@ -202,14 +243,17 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
 }
 
 void Runtime::Step(const engine::InputState& given) {
+  frameTimer_.Begin();
   engine::InputState input = given;
   if (autoplay_ && bot_) bot_->Think(input);
   double dt = 1.0 / 60.0;
+  RecordFrame(dt, input);
   if (manualClock_) manualClock_->Advance(dt);
   FrameScene(input, dt);
   content_->AfterFrame(*scene_);
   ++frames_;
   if (!platform_->headless()) Render();
+  frameTimer_.End();
 }
 
 void Runtime::FrameScene(engine::InputState input, double dt) {
@@ -260,16 +304,19 @@ bool Runtime::RunOnce() {
     loopStarted_ = true;
     lastFrame_ = clock::now();
   }
+  if (beforeEachPoll) beforeEachPoll();
   engine::InputState input;
   engine::AppEvents events;
   platform_->PollEvents(input, events);
   if (events.quit) return false;
   if (events.pause && !paused_) {
     paused_ = true;
+    RecordAppPause(true);
     SyncAppPause();
   }
   if (events.resume && paused_) {
     paused_ = false;
+    RecordAppPause(false);
     SyncAppPause();
     lastFrame_ = clock::now();
   }
@@ -288,18 +335,26 @@ bool Runtime::RunOnce() {
 #endif
       return true;
     }
+    frameTimer_.Begin();
     engine::InputState in = input;
     if (autoplay_ && bot_) bot_->Think(in);
-    FrameScene(in, std::min(dt, 0.25));
+    dt = std::min(dt, 0.25);
+    RecordFrame(dt, in);
+    if (manualClock_) manualClock_->Advance(dt);
+    FrameScene(in, dt);
     content_->AfterFrame(*scene_);
     ++frames_;
     Render();
+    frameTimer_.End();
   }
-  return !(options_.frames > 0 && frames_ >= options_.frames);
+  if (options_.frames > 0 && frames_ >= options_.frames) return false;
+  return !(options_.screenshotAt == "home" && engine::Inspector::Resolve("popup") == kHomeScreen);
 }
 
 int Runtime::Finish() {
+  FinishRecording();
   FinishPendingWork();
+  engine::Log::Info("frame time: " + frameTimer_.Summary());
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;
@@ -319,18 +374,13 @@ int Runtime::Finish() {
 }
 
 int Runtime::RunScript(const std::string& file) {
-  std::string text;
-  if (const engine::FileRead read = engine::ReadRegularFile(file, &text); !read.ok()) {
-    std::fprintf(stderr, "hoopfall: cannot read script %s: %s\n", file.c_str(),
-                 read.error.c_str());
-    return 64;
-  }
-  ParseResult parsed = ParseScenario(text, file);
+  ParseResult parsed = LoadScenarioFile(file);
   if (!parsed.ok()) {
     std::fprintf(stderr, "hoopfall: %s\n", parsed.error.c_str());
     return 64;
   }
   RunResult result = RunScenario(parsed.steps, *this, file);
+  engine::Log::Info("frame time: " + frameTimer_.Summary());
   if (!options_.dumpState.empty()) {
     std::string why;
     if (!WriteDump(options_.dumpState, &why)) std::fprintf(stderr, "hoopfall: %s\n", why.c_str());
@@ -340,6 +390,8 @@ int Runtime::RunScript(const std::string& file) {
   } else if (!options_.quiet) {
     std::fprintf(stdout, "%s: %zu steps passed\n", file.c_str(), parsed.steps.size());
   }
+  if (result.exitCode == 0 && result.quitLine > 0)
+    std::fprintf(stdout, "%s:%d: the game quit\n", file.c_str(), result.quitLine);
   return result.exitCode;
 }
 
@@ -377,6 +429,59 @@ bool Runtime::SetClock(std::string_view iso, std::string* why) {
   return true;
 }
 
+void Runtime::RunFrame(const engine::InputState& input) {
+  if (!paused_) {
+    Step(input);
+  } else if (manualClock_) {
+    manualClock_->Advance(1.0 / 60.0);
+  }
+}
+
+bool Runtime::SendCommand(std::string_view key, bool shop, std::string* why) {
+  return content_->SendCommand(key, shop, why);
+}
+
+void Runtime::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  SyncAppPause();
+}
+
+bool Runtime::TapNotification(std::string_view channel, std::string* why) {
+  auto* services = platform::services::ServiceOverlays::Current();
+  if (!services) {
+    *why = "there is no notification service";
+    return false;
+  }
+  // The tap brings the game back from the background with the reminder's intent waiting.
+  const bool wasPaused = paused_;
+  SetPaused(true);
+  services->notifications().SetLaunchChannel(std::string(channel));
+  SetPaused(wasPaused);
+  return true;
+}
+
+void Runtime::Quit() {
+  engine::AppControl::RequestQuit();
+}
+
+bool Runtime::QuitRequested() {
+  return engine::AppControl::quitRequested();
+}
+
+bool Runtime::Relaunch(std::string* why) {
+  // As the program's end and a second start would: everything but the platform and the clock
+  // goes, and comes back from the same data folder (never wiped again).
+  StopGame();
+  engine::MainThreadQueue::Main().Discard();
+  engine::AppControl::Reset();
+  paused_ = false;
+  relaunched_ = true;
+  int code = StartSave(why);
+  if (code == 0) code = StartScene(why);
+  return code == 0;
+}
+
 void Runtime::SetSetting(std::string_view key, std::string_view value) {
   engine::Settings::Set(key, value);
 }
@@ -403,10 +508,33 @@ std::optional<std::string> Runtime::Resolve(std::string_view path) {
   return engine::Inspector::Resolve(path);
 }
 
+int CountLogLines(std::string_view log, std::string_view text) {
+  int n = 0;
+  while (!log.empty()) {
+    size_t nl = log.find('\n');
+    std::string_view line = log.substr(0, nl);
+    if (line.find(text) != std::string_view::npos) ++n;
+    log = nl == std::string_view::npos ? std::string_view{} : log.substr(nl + 1);
+  }
+  return n;
+}
+
 static std::string FormatNumber(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.6g", v);
   return buf;
+}
+
+static constexpr const char* kFrameCpuValues[] = {"median", "p99", "max", "mean", "histogram"};
+
+static std::optional<std::string> FrameCpuValue(const engine::FrameTimer& t,
+                                                std::string_view what) {
+  if (what == "median") return FormatNumber(double(t.medianNanos()) / 1e3);
+  if (what == "p99") return FormatNumber(double(t.PercentileNanos(0.99)) / 1e3);
+  if (what == "max") return FormatNumber(double(t.maxNanos()) / 1e3);
+  if (what == "mean") return FormatNumber(t.meanNanos() / 1e3);
+  if (what == "histogram") return t.HistogramText();
+  return std::nullopt;
 }
 
 void Runtime::RegisterPaths() {
@@ -419,18 +547,22 @@ void Runtime::RegisterPaths() {
     return std::get<std::string>(it->second);
   });
   Inspector::Register("object.", [this](std::string_view rest) -> std::optional<std::string> {
-    constexpr std::string_view kActive = ".active";
-    if (!rest.ends_with(kActive)) return std::nullopt;
-    engine::GameObject* g = scene_->Find(rest.substr(0, rest.size() - kActive.size()));
-    if (!g) return std::nullopt;
-    return g->activeInHierarchy() ? "1" : "0";
+    return ObjectProperty(*scene_, rest);
   });
   Inspector::Register("label.", [this](std::string_view name) -> std::optional<std::string> {
-    if (auto text = engine::FindLabelText(*scene_, name)) return *text;
+    auto unquoted = SplitPath(name, '\0');
+    if (!unquoted || unquoted->size() != 1) return std::nullopt;
+    if (auto text = engine::FindLabelText(*scene_, unquoted->front())) return *text;
     return std::nullopt;
   });
   Inspector::Register("log", [](std::string_view) -> std::optional<std::string> {
     return engine::Log::Captured();
+  });
+  // Log lines holding a text: `logcount."text"` (scripts write `logcount "text"`).
+  Inspector::Register("logcount.", [](std::string_view quoted) -> std::optional<std::string> {
+    auto text = SplitPath(quoted, '\0');
+    if (!text || text->size() != 1) return std::nullopt;
+    return std::to_string(CountLogLines(engine::Log::Captured(), text->front()));
   });
   Inspector::Register("frame", [this](std::string_view) -> std::optional<std::string> {
     return std::to_string(frames_);
@@ -441,6 +573,14 @@ void Runtime::RegisterPaths() {
   Inspector::Register("clock", [](std::string_view) -> std::optional<std::string> {
     return engine::FormatIso8601(engine::Clock::UtcNow());
   });
+  // CPU time per frame in microseconds: median, p99, max, mean, and the histogram.
+  Inspector::Register("frameCpuUs.", [this](std::string_view what) {
+    return FrameCpuValue(frameTimer_, what);
+  });
+  Inspector::RegisterDump("frameCpuUs", [this](auto& out) {
+    for (const char* what : kFrameCpuValues)
+      out.emplace_back(std::string("frameCpuUs.") + what, *FrameCpuValue(frameTimer_, what));
+  });
   Inspector::RegisterDump("runtime", [this](auto& out) {
     out.emplace_back("frame", std::to_string(frames_));
     out.emplace_back("time", FormatNumber(engine::Time::time()));
@@ -448,6 +588,18 @@ void Runtime::RegisterPaths() {
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StateHash()));
     out.emplace_back("stateHash", hash);
+    // Every label on show, by its object's name (the first of a name).
+    std::vector<std::pair<std::string, std::string>> labels;
+    auto add = [&labels](const engine::GameObject& g, const std::string& text) {
+      if (!g.activeInHierarchy()) return;
+      std::string key = "label." + g.name();
+      for (auto& l : labels)
+        if (l.first == key) return;
+      labels.emplace_back(std::move(key), text);
+    };
+    scene_->ForEach<engine::UIText>([&](engine::UIText& t) { add(t.gameObject(), t.text()); });
+    scene_->ForEach<engine::TextMesh>([&](engine::TextMesh& t) { add(t.gameObject(), t.text()); });
+    for (auto& l : labels) out.push_back(std::move(l));
   });
 }
 

@@ -26,18 +26,29 @@ void Camera::SetPixelSize(float width, float height) {
   if (height >= 1.0f) pixelHeight_ = height;
 }
 
+Vec2 Camera::FrameCentre() const {
+  return {pixelWidth_ * (frame.left + frame.right) * 0.5f,
+          pixelHeight_ * (frame.bottom + frame.top) * 0.5f};
+}
+
+Vec2 Camera::ViewportCentreOffset() const {
+  const Vec2 c = FrameCentre();
+  const float ppu = pixelsPerUnit();
+  return {(pixelWidth_ * 0.5f - c.x) / ppu, (pixelHeight_ * 0.5f - c.y) / ppu};
+}
+
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   Vec3 cam = transform().position();
   float ppu = pixelsPerUnit();
-  return {(world.x - cam.x) * ppu + pixelWidth_ * 0.5f,
-          (world.y - cam.y) * ppu + pixelHeight_ * 0.5f, world.z - cam.z};
+  return {(world.x - cam.x) * ppu + pixelWidth() * 0.5f,
+          (world.y - cam.y) * ppu + pixelHeight() * 0.5f, world.z - cam.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
   Vec3 cam = transform().position();
   float ppu = pixelsPerUnit();
-  return {(screen.x - pixelWidth_ * 0.5f) / ppu + cam.x,
-          (screen.y - pixelHeight_ * 0.5f) / ppu + cam.y, cam.z + screen.z};
+  return {(screen.x - pixelWidth() * 0.5f) / ppu + cam.x,
+          (screen.y - pixelHeight() * 0.5f) / ppu + cam.y, cam.z + screen.z};
 }
 
 Vec2 Camera::DrawPosition(float alpha) const {

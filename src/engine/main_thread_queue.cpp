@@ -27,6 +27,15 @@ size_t MainThreadQueue::Pending() const {
   return pending_.size();
 }
 
+size_t MainThreadQueue::Discard() {
+  std::vector<Task> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(pending_);
+  }
+  return dropped.size();
+}
+
 MainThreadQueue& MainThreadQueue::Main() {
   static MainThreadQueue queue;
   return queue;

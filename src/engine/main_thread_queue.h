@@ -17,6 +17,9 @@ class MainThreadQueue {
   /// for the next drain. Returns the number run.
   int Drain();
   size_t Pending() const;
+  /// Game loop only. Drops every waiting task unrun (the objects they were posted for are
+  /// gone: the game was torn down to start again). Returns the number dropped.
+  size_t Discard();
 
   /// The queue the running game drains.
   static MainThreadQueue& Main();

@@ -15,6 +15,8 @@ namespace {
 uint64_t gTransformStamp = 0;
 }
 
+uint64_t Transform::latestStamp() { return gTransformStamp; }
+
 void Transform::MarkDirty(bool linear) { MarkSubtreeDirty(++gTransformStamp, linear); }
 
 // Every descendant takes the new stamp (so reading one is free); the world cache of a subtree

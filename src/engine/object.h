@@ -80,6 +80,8 @@ class Transform {
   /// so stamps of different transforms compare). Cheap: a walk up the parent chain. Lets
   /// per-step code skip objects that did not move.
   uint64_t worldStamp() const { return worldStamp_; }
+  /// The newest stamp of any transform: unchanged means no transform changed since.
+  static uint64_t latestStamp();
 
  private:
   friend class GameObject;
@@ -193,6 +195,8 @@ class Component {
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const { return object_->transform(); }
+  /// A UI part (ui.h's UIComponent): lets the UI walk skip other components without a cast.
+  bool isUIComponent() const { return uiComponent_; }
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   /// Enabled and on an object that is active in the hierarchy.
@@ -236,6 +240,9 @@ class Component {
   int runningSequences_ = 0;
   uint32_t order_ = 0;  // creation order, for the frame hooks
   bool noFrameHook_ = false, noStepHook_ = false;
+
+ protected:
+  bool uiComponent_ = false;  // set by UIComponent
 };
 
 }  // namespace engine

@@ -38,7 +38,7 @@ void ParticleEffect::OnEnable() {
 }
 
 void ParticleEffect::OnFrame() {
-  const float dt = Time::deltaTime();
+  const float dt = Time::deltaTime() * std::max(0.0f, speed);
   if (alive_ == 0 || dt <= 0) return;
   const float keep = std::max(0.0f, 1.0f - burst.drag * dt);
   int out = 0;

@@ -38,6 +38,9 @@ class ParticleEffect : public WorldRenderer {
   ParticleBurst burst;
   /// Play() again whenever the object is activated or the component enabled.
   bool playOnEnable = false;
+  /// How fast the particles live, as a share of game time (below 1: slow motion). Only the
+  /// look; nothing of the game reads the particles.
+  float speed = 1.0f;
 
   /// Restarts the burst from the object's current world position (earlier particles vanish).
   void Play();

@@ -97,7 +97,10 @@ struct PhysicsWorldImpl final : b2ContactListener {
   void EndLingering(Collider2D* c);
 
   // Steps.
+  /// Pushes moved transforms to their bodies. Free when no transform changed and no body
+  /// came since the last one (point queries sync before they look, many times a frame).
   void Sync();
+  uint64_t syncedAtStamp = ~0ull;  ///< Transform::latestStamp() when Sync last went through
   void Pull();
   void Dispatch();
   void Scrub(Collider2D& c);  // forget a collider that is going away

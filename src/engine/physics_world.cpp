@@ -102,6 +102,7 @@ BodyRecord& PhysicsWorldImpl::AcquireRecord(GameObject& object, Rigidbody2D* rig
   r->bodyAngle = r->body->GetAngle();
   r->index = static_cast<int>(bodies.size());
   bodies.push_back(r);
+  syncedAtStamp = ~0ull;  // the new body is pushed on the next sync
   if (rigidbody) {
     r->drivenIndex = static_cast<int>(driven.size());
     driven.push_back(r);
@@ -261,6 +262,8 @@ void PhysicsWorldImpl::EndLingering(Collider2D* c) {
 // ---- PhysicsWorldImpl: steps ----------------------------------------------------------------
 
 void PhysicsWorldImpl::Sync() {
+  const uint64_t latest = Transform::latestStamp();
+  if (latest == syncedAtStamp && unattached.empty()) return;
   // Colliders whose object's Rigidbody2D did not come up after all.
   while (!unattached.empty()) AttachToObjectBody(*unattached.back(), false);
   for (size_t i = 0; i < bodies.size(); ++i) {
@@ -325,6 +328,8 @@ void PhysicsWorldImpl::Sync() {
       r.body->SetTransform(r.body->GetPosition(), r.body->GetAngle());
     }
   }
+  // Anything this pass changed itself has a newer stamp, so the next one looks again.
+  syncedAtStamp = latest;
 }
 
 void PhysicsWorldImpl::Pull() {

@@ -52,13 +52,13 @@ void EmitImage(const UINode& n, const UIView& v, DrawList& out) {
   }
   // Rectangle in the object's frame (y down) and the part of the texture it shows.
   float x0 = -w * 0.5f, x1 = w * 0.5f, y0 = -h * 0.5f, y1 = h * 0.5f;
-  float u1 = 1.0f, v0 = 0.0f;
+  float u0 = img.u0, u1 = img.u1, v0 = img.v0, v1 = img.v1;
   if (img.fillMethod == FillMethod::Horizontal) {
     x1 = x0 + w * fill;
-    u1 = fill;
+    u1 = u0 + (u1 - u0) * fill;
   } else {
     y0 = y1 - h * fill;
-    v0 = 1.0f - fill;
+    v0 = v1 - (v1 - v0) * fill;
   }
   DrawQuad q;
   q.texture = img.sprite;
@@ -67,10 +67,10 @@ void EmitImage(const UINode& n, const UIView& v, DrawList& out) {
   q.corners[1] = v.ToWindow(n.frame.Point({x1, y0}));
   q.corners[2] = v.ToWindow(n.frame.Point({x1, y1}));
   q.corners[3] = v.ToWindow(n.frame.Point({x0, y1}));
-  q.uv[0] = {0, v0};
+  q.uv[0] = {u0, v0};
   q.uv[1] = {u1, v0};
-  q.uv[2] = {u1, 1};
-  q.uv[3] = {0, 1};
+  q.uv[2] = {u1, v1};
+  q.uv[3] = {u0, v1};
   out.AddQuad(q);
 }
 
@@ -94,25 +94,38 @@ void EmitText(const UINode& n, const UIView& v, DrawList& out) {
 
 }  // namespace
 
+void RenderBuilder::IndexScene(Scene& scene) {
+  if (scene.componentsVersion() == indexedVersion_) return;
+  renderers_.clear();
+  rigidbodies_.clear();
+  const auto& comps = scene.components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (auto* r = dynamic_cast<WorldRenderer*>(comps[i]))
+      renderers_.push_back({0, static_cast<uint32_t>(i), r});
+    else if (auto* rb = dynamic_cast<Rigidbody2D*>(comps[i]))
+      rigidbodies_.push_back(rb);
+  }
+  indexedVersion_ = scene.componentsVersion();
+}
+
 void RenderBuilder::CollectWorld(Scene& scene, float alpha) {
   items_.clear();
   bodies_.clear();
-  const auto& comps = scene.components();
-  for (size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i];
-    if (!c || !c->isActiveAndEnabled()) continue;
-    if (auto* r = dynamic_cast<WorldRenderer*>(c)) {
-      items_.push_back({r->sortingOrder, static_cast<uint32_t>(i), r});
-    } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c)) {
-      if (rb->bodyType() != BodyType::Dynamic || !rb->interpolatable()) continue;
-      const Vec2 cur = rb->currentPosition();
-      // Moved by code since the last step (a reset, a park): draw it where it is.
-      if ((rb->transform().position().xy() - cur).Length() > 1e-4f) continue;
-      const Vec2 prev = rb->previousPosition();
-      const float turned = std::remainder(rb->currentAngle() - rb->previousAngle(), 360.0f);
-      bodies_.push_back(
-          {&rb->gameObject(), cur, (prev - cur) * (1.0f - alpha), -turned * (1.0f - alpha)});
-    }
+  IndexScene(scene);
+  for (const Item& r : renderers_) {
+    if (!r.renderer->isActiveAndEnabled()) continue;
+    items_.push_back({r.renderer->sortingOrder, r.sequence, r.renderer});
+  }
+  for (Rigidbody2D* rb : rigidbodies_) {
+    if (!rb->isActiveAndEnabled()) continue;
+    if (rb->bodyType() != BodyType::Dynamic || !rb->interpolatable()) continue;
+    const Vec2 cur = rb->currentPosition();
+    // Moved by code since the last step (a reset, a park): draw it where it is.
+    if ((rb->transform().position().xy() - cur).Length() > 1e-4f) continue;
+    const Vec2 prev = rb->previousPosition();
+    const float turned = std::remainder(rb->currentAngle() - rb->previousAngle(), 360.0f);
+    bodies_.push_back(
+        {&rb->gameObject(), cur, (prev - cur) * (1.0f - alpha), -turned * (1.0f - alpha)});
   }
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
@@ -147,8 +160,9 @@ void RenderBuilder::Build(Scene& scene, const Camera* camera, DrawList& out,
     WorldView view;
     view.cameraPosition = camera->DrawPosition(alpha);
     view.pixelsPerUnit = camera->pixelsPerUnit();
-    view.pixelWidth = camera->pixelWidth();
-    view.pixelHeight = camera->pixelHeight();
+    view.pixelWidth = camera->viewportWidth();
+    view.pixelHeight = camera->viewportHeight();
+    view.centre = camera->FrameCentre();
     view.viewX = out.viewX;
     view.viewY = out.viewY;
     view.viewW = out.viewW;

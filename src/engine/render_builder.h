@@ -44,6 +44,12 @@ class RenderBuilder {
 
   std::vector<Item> items_;
   std::vector<Body> bodies_;
+  // The scene's renderers and rigid bodies with their creation order, found again only when
+  // its components change, so a frame does not look through every component.
+  void IndexScene(Scene& scene);
+  std::vector<Item> renderers_;
+  std::vector<Rigidbody2D*> rigidbodies_;
+  uint64_t indexedVersion_ = 0;
 };
 
 /// Builds with a builder kept for the process, into the viewport already set on `out`.

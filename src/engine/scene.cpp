@@ -12,12 +12,11 @@ namespace engine {
 
 namespace {
 Scene* gCurrent = nullptr;
-// Where a key tap is taken to land when asking whether a full-screen layer is up.
-constexpr Vec2 kScreenMiddle{kUIReferenceWidth * 0.5f, kUIReferenceHeight * 0.5f};
 }
 
 Scene::Scene() : physics_(std::make_unique<PhysicsWorld>(*this)) {
   Time::Reset();
+  ComponentsChanged();
   components_.reserve(1024);
   live_.reserve(1024);
   frameHooks_.reserve(512);
@@ -64,9 +63,15 @@ void Scene::Begin() {
   RunPendingStarts();
 }
 
+void Scene::ComponentsChanged() {
+  static uint64_t latest = 0;  // main thread only, like every scene
+  componentsVersion_ = ++latest;
+}
+
 void Scene::Register(Component& c) {
   c.order_ = static_cast<uint32_t>(components_.size());
   components_.push_back(&c);
+  ComponentsChanged();
 }
 
 void Scene::Unregister(Component& c) {
@@ -74,6 +79,7 @@ void Scene::Unregister(Component& c) {
   if (c.order_ < components_.size() && components_[c.order_] == &c) {
     components_[c.order_] = nullptr;
     componentsDirty_ = true;
+    ComponentsChanged();
   }
   if (c.live_) {
     c.live_ = false;
@@ -168,7 +174,7 @@ void Scene::Frame(const InputState& input, double realDelta) {
   // A press that began on a capturing canvas stays out of the game's pointer reads through
   // its release (the up frame included).
   if (input.pointerDown)
-    pointerCaptured_ = input.keyTap ? PointerOverCapturingUI(*this, kScreenMiddle)
+    pointerCaptured_ = input.keyTap ? PointerOverCapturingUI(*this, kKeyTapPoint)
                                     : PointerOverCapturingUI(*this, input.pointer);
   Input::SetCaptured(pointerCaptured_);
   if (!input.pointerHeld) pointerCaptured_ = false;
@@ -290,6 +296,7 @@ void Scene::FlushDestroys() {
     }
     components_.resize(out);
     componentsDirty_ = false;
+    ComponentsChanged();
   }
 }
 

@@ -15,6 +15,7 @@
 ///  6. Rendering is the caller's (the app renders after Frame returns; skipped headless).
 /// Pending OnStart calls run before step 3 and again before the frame hooks.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ class Scene {
   /// Live and not-yet-live components in creation order (null entries are destroyed ones
   /// awaiting compaction).
   const std::vector<Component*>& components() const { return components_; }
+  /// Changes whenever a component joins, leaves or moves in components(); unique across
+  /// scenes, so a cache keyed by it never mistakes one scene (or a later one) for another.
+  uint64_t componentsVersion() const { return componentsVersion_; }
   template <class T, class F>
   void ForEach(F&& f) const {
     for (Component* c : components_)
@@ -120,6 +124,8 @@ class Scene {
   double accumulator_ = 0;
   double fixedTime_ = 0;
   long long physicsSteps_ = 0;
+  uint64_t componentsVersion_ = 0;
+  void ComponentsChanged();
 };
 
 }  // namespace engine

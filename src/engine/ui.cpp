@@ -138,8 +138,9 @@ namespace {
 // Fills the node's component pointers; false when the object starts a nested canvas.
 bool ReadComponents(GameObject& g, bool isRoot, UINode& n) {
   for (const auto& c : g.components()) {
-    auto* u = dynamic_cast<UIComponent*>(c.get());
-    if (!u || !u->isActiveAndEnabled()) continue;
+    if (!c->isUIComponent()) continue;
+    auto* u = static_cast<UIComponent*>(c.get());
+    if (!u->isActiveAndEnabled()) continue;
     switch (u->uiKind()) {
       case UIComponent::Kind::Canvas:
         if (!isRoot) return false;

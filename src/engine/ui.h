@@ -45,6 +45,8 @@ class Scene;
 
 constexpr float kUIReferenceWidth = 1080.0f;
 constexpr float kUIReferenceHeight = 1920.0f;
+/// Where a key tap is taken to land: the middle of the reference frame.
+constexpr Vec2 kKeyTapPoint{kUIReferenceWidth * 0.5f, kUIReferenceHeight * 0.5f};
 
 /// Common base so the UI walk looks at each component once.
 class UIComponent : public Component {
@@ -53,7 +55,7 @@ class UIComponent : public Component {
   Kind uiKind() const { return kind_; }
 
  protected:
-  explicit UIComponent(Kind kind) : kind_(kind) {}
+  explicit UIComponent(Kind kind) : kind_(kind) { uiComponent_ = true; }
 
  private:
   Kind kind_;
@@ -99,6 +101,9 @@ class UIImage : public UIComponent {
   FillMethod fillMethod = FillMethod::Horizontal;
   /// Keep the sprite's proportions, fitted and centred inside the rectangle.
   bool preserveAspect = false;
+  /// The part of the sprite drawn, in texture coordinates (u0, v0 top-left, u1, v1
+  /// bottom-right; v down): a tile of a bigger picture. Fill cuts within it.
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   /// Catches taps (and so blocks anything beneath it).
   bool raycastTarget = true;
 };
@@ -136,6 +141,11 @@ class UIButton : public UIComponent {
   /// Runs on a click. It may change the button (even this function) and the scene.
   std::function<void()> onClick;
   float pressedScale = 0.96f;
+  /// A key tap (Space, Enter) clicks this button when it is the top-most target at the
+  /// screen's middle, kKeyTapPoint (so a screen-wide prompt answers the keyboard too, and
+  /// anything shown over it blocks that). Other buttons never see key taps: they have no
+  /// position.
+  bool takesKeyTap = false;
   Color pressedTint{0.82f, 0.82f, 0.82f, 1.0f};
   Color disabledTint{0.6f, 0.6f, 0.6f, 0.55f};
 

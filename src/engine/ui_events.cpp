@@ -67,8 +67,13 @@ struct UIPointerState {
       scene = &s;
     }
     if (in.keyTap) {
-      // A key tap has no position: it never presses a button, and it ends a pointer press.
+      // A key tap has no position: it presses no button, and it ends a pointer press. Only a
+      // button that asks for key taps and lies on top at the screen's middle takes it, at once.
       if (in.pointerUp || !in.pointerHeld) Release();
+      if (in.pointerDown) {
+        UIButton* b = ButtonAt(s, kKeyTapPoint);
+        if (b && b->takesKeyTap && b->interactable) b->Fire();
+      }
       return;
     }
     if (in.pointerDown) {

@@ -247,6 +247,27 @@ TEST(PhysicsSync, ColliderMovedByItsTransformIsFoundAtItsNewPlace) {
   EXPECT_EQ(SeenBy(shelf), (std::vector<Seen>{{Ev::ContactBegin, "OnNew", 0}}));
 }
 
+TEST(PhysicsSync, PointQueriesInARowSeeEveryMoveBetweenThem) {
+  Scene scene;
+  GameObject& shelf = Box(scene, "Shelf", {0, 0, 0}, {1, 1});
+  scene.Begin();
+  Collider2D& c = *shelf.GetComponent<Collider2D>();
+  // Queries with nothing moved in between, then after each move, with no step between.
+  EXPECT_TRUE(c.OverlapPoint({0, 0}));
+  EXPECT_TRUE(c.OverlapPoint({0.4f, 0}));
+  shelf.transform().SetPosition({5, 0, 0});
+  EXPECT_FALSE(c.OverlapPoint({0, 0}));
+  EXPECT_TRUE(c.OverlapPoint({5, 0}));
+  shelf.transform().SetPosition({0, 0, 0});  // back where it was
+  EXPECT_TRUE(c.OverlapPoint({0, 0}));
+  shelf.transform().SetLocalScale({3, 1, 1});
+  EXPECT_TRUE(c.OverlapPoint({1.2f, 0}));
+  // A box that comes after the queries is found where it was made.
+  GameObject& late = Box(scene, "Late", {-5, 0, 0}, {1, 1});
+  EXPECT_TRUE(late.GetComponent<Collider2D>()->OverlapPoint({-5, 0}));
+  EXPECT_EQ(scene.physics().OverlapPoint({-5, 0}), late.GetComponent<Collider2D>());
+}
+
 TEST(PhysicsSync, BodiesKeepTheirLastTwoStatesForDrawing) {
   Scene scene;
   GameObject& ball = Ball(scene, "Ball", {0, 5, 2});

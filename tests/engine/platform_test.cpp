@@ -438,6 +438,42 @@ TEST(PlatformSdl, BarsAroundAPillarboxedFrameHideWhatSpillsOver) {
   ExpectPixel(img, static_cast<int>(vx + vw * 0.75f), 100, {255, 0, 0}, "quad inside the frame");
 }
 
+TEST(PlatformSdl, BarsShowTheBackgroundDimmedWhenItCoversTheFrame) {
+  OPEN_SDL_OR_SKIP(p, 1000, 1000);
+  TempDir dir;
+  float vx, vy, vw, vh;
+  p->Viewport(vx, vy, vw, vh);
+  int ww, wh;
+  p->WindowSize(ww, wh);
+  ASSERT_GT(vx, 100);
+  struct Case {
+    const char* what;
+    uint8_t alpha;  // of one corner pixel of the background
+    Rgb bar;
+  };
+  const Rgb dimmed{static_cast<int>(0x40 * 0.55f + 0.5f), static_cast<int>(0xC0 * 0.55f + 0.5f),
+                   static_cast<int>(0x80 * 0.55f + 0.5f)};
+  const Rgb plain{static_cast<int>(0x10 * 0.55f + 0.5f), static_cast<int>(0x20 * 0.55f + 0.5f),
+                  static_cast<int>(0x30 * 0.55f + 0.5f)};
+  const Case cases[] = {{"an opaque background", 255, dimmed},
+                        {"a background that lets something through", 0, plain}};
+  for (const Case& c : cases) {
+    std::vector<uint32_t> px(16, engine::PackRGBA(0x40, 0xC0, 0x80, 255));
+    px[0] = engine::PackRGBA(0x40, 0xC0, 0x80, c.alpha);
+    engine::SpriteHandle bg = engine::Textures::Add("test.backdrop", 4, 4, px);
+    engine::DrawList list;
+    list.clearColor = Color::RGB(0x102030);
+    list.PushClip(vx, vy, vw, vh);
+    list.AddRect(vx - 20, vy - 20, vw + 40, vh + 40, Color{1, 1, 1, 1}, bg);
+    list.PopClip();
+    p->Present(list);
+    platform::PngImage img = Shoot(*p, dir, "backdrop.png");
+    ExpectPixel(img, 10, wh / 2, c.bar, c.what);
+    ExpectPixel(img, ww - 10, wh / 2, c.bar, c.what);
+    ExpectPixel(img, static_cast<int>(vx + vw / 2), wh / 2, {0x40, 0xC0, 0x80}, c.what);
+  }
+}
+
 TEST(PlatformSdl, MeasuresTextWithTheFont) {
   OPEN_SDL_OR_SKIP(p, 540, 960);
   float wide = p->MeasureText("WWWW", 40, false);

@@ -13,6 +13,7 @@
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/random.h"
+#include "engine/input.h"
 #include "engine/render_builder.h"
 #include "engine/scene.h"
 #include "engine/shapes.h"
@@ -121,6 +122,29 @@ TEST(RenderCamera, ProjectsKnownPointsAndRoundTrips) {
   EXPECT_NEAR(cam.WorldToScreenPoint({0, 13, 0}).y, 1080.0f, 1e-3);
 }
 
+// A camera framing part of its viewport (the playfield under a HUD band): screen points and
+// the follow band's height are the frame's, the scale stays the whole viewport's, and a
+// viewport-filling picture is centred by the offset.
+TEST(RenderCamera, AFramedCameraMeasuresInItsFrameAtTheViewportsScale) {
+  Scene scene;
+  Camera& cam = MakeCamera(scene, {0, 5});
+  cam.frame.bottom = 0.1f;
+  cam.frame.top = 0.7f;
+  scene.Begin();
+  EXPECT_NEAR(cam.pixelHeight(), 1152.0f, 1e-3);
+  EXPECT_NEAR(cam.pixelWidth(), 1080.0f, 1e-3);
+  EXPECT_NEAR(cam.pixelsPerUnit(), 120.0f, 1e-4);
+  EXPECT_NEAR(cam.FrameCentre().y, 768.0f, 1e-3);
+  Vec3 mid = cam.WorldToScreenPoint({0, 5, 0});
+  EXPECT_NEAR(mid.y, 576.0f, 1e-3) << "the camera's position is the frame's centre";
+  EXPECT_NEAR(cam.WorldToScreenPoint({0, 5 + 576.0f / 120, 0}).y, 1152.0f, 1e-3);
+  Vec3 back = cam.ScreenToWorldPoint({100, 0, 0});
+  EXPECT_NEAR(back.y, 5 - 576.0f / 120, 1e-4);
+  EXPECT_NEAR(back.x, (100 - 540.0f) / 120, 1e-4);
+  EXPECT_NEAR(cam.ViewportCentreOffset().y, (960.0f - 768.0f) / 120, 1e-4);
+  EXPECT_NEAR(cam.ViewportCentreOffset().x, 0.0f, 1e-5);
+}
+
 TEST(RenderCamera, MainIsTheFirstLiveCamera) {
   Scene scene;
   EXPECT_EQ(Camera::main(), nullptr);
@@ -172,6 +196,34 @@ TEST(RenderSprite, DrawsBySortingOrderThenCreationAndSkipsWhatIsOff) {
   RenderBuilder().Build(scene, &cam, list, 1);
   EXPECT_EQ(QuadColours(list), (std::vector<Color>{b, a, c}));
   EXPECT_EQ(list.clearColor, cam.backgroundColor);
+}
+
+TEST(RenderSprite, ABuilderKeptBetweenFramesSeesSpritesThatCameAndWentAndOtherScenes) {
+  const Color a{1, 0, 0, 1}, b{0, 1, 0, 1}, c{0, 0, 1, 1};
+  RenderBuilder builder;
+  DrawList list;
+  {
+    Scene scene;
+    Camera& cam = MakeCamera(scene);
+    MakeSprite(scene, "A", {0, 0}, a);
+    scene.Begin();
+    builder.Build(scene, &cam, list, 1);
+    EXPECT_EQ(QuadColours(list), (std::vector<Color>{a}));
+    SpriteRenderer& late = MakeSprite(scene, "B", {0, 0}, b, -1);  // after the first frame
+    builder.Build(scene, &cam, list, 1);
+    EXPECT_EQ(QuadColours(list), (std::vector<Color>{b, a}));
+    scene.Destroy(late.gameObject());
+    scene.Frame(InputState{}, 1.0 / 60);  // the destroy goes through
+    builder.Build(scene, &cam, list, 1);
+    EXPECT_EQ(QuadColours(list), (std::vector<Color>{a}));
+  }
+  // A new scene, perhaps where the old one lived, with as many components.
+  Scene other;
+  Camera& cam = MakeCamera(other);
+  MakeSprite(other, "C", {0, 0}, c);
+  other.Begin();
+  builder.Build(other, &cam, list, 1);
+  EXPECT_EQ(QuadColours(list), (std::vector<Color>{c}));
 }
 
 TEST(RenderSprite, EqualSortingOrdersKeepCreationOrderAmongMany) {

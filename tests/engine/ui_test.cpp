@@ -122,6 +122,37 @@ TEST(UiButton, NotInteractableOrKeyTapsNeverFire) {
   EXPECT_EQ(clicks, 2);
 }
 
+// A screen-wide prompt asks for key taps: Space/Enter click it at once, unless something on
+// top covers the screen's middle; a key tap never reaches a button that did not ask.
+TEST(UiButton, AKeyTapClicksOnlyAButtonThatTakesItWhenOnTopAtTheMiddle) {
+  UiScene ui;
+  int prompt = 0, other = 0;
+  UIButton& p = ui.Button("Prompt", {0, 0}, 1080, 1200, &prompt);
+  ui.Button("Other", {0, 700}, 200, 100, &other);
+  ui.scene.Begin();
+  auto keyTap = [&ui] {
+    ui.Frame(true, true, false, {-1, -1}, /*key=*/true);
+    ui.Frame(false, false, true, {-1, -1}, /*key=*/true);
+  };
+  keyTap();
+  EXPECT_EQ(prompt, 0) << "not asked for";
+  p.takesKeyTap = true;
+  keyTap();
+  EXPECT_EQ(prompt, 1);
+  p.interactable = false;
+  keyTap();
+  EXPECT_EQ(prompt, 1) << "not interactable";
+  p.interactable = true;
+  int cover = 0;
+  UIButton& c = ui.Button("Cover", {0, 0}, 300, 300, &cover);
+  c.takesKeyTap = false;
+  ui.scene.Frame(InputState{}, kFrame);
+  keyTap();
+  EXPECT_EQ(prompt, 1) << "covered at the middle";
+  EXPECT_EQ(cover, 0);
+  EXPECT_EQ(other, 0);
+}
+
 TEST(UiButton, OnlyTheTopMostHitTakesThePress) {
   UiScene ui;
   int below = 0, above = 0, child = 0;
@@ -395,6 +426,24 @@ TEST(UiImage, FillAndAspectShapeTheQuad) {
     EXPECT_NEAR(q.corners[2].y, c.bottom, 1e-3) << c.fill;
     EXPECT_NEAR(q.uv[2].x, c.u1, 1e-5) << c.fill;
     EXPECT_NEAR(q.uv[0].y, c.v0, 1e-5) << c.fill;
+  }
+  // A tile of a bigger picture: its own corner of the texture, and a fill cuts within it.
+  for (FillMethod method : {FillMethod::Horizontal, FillMethod::Vertical}) {
+    UiScene ui;
+    UIImage& img = ui.Box("Tile", {0, 0}, 200, 200).AddComponent<UIImage>();
+    img.sprite = wide;
+    img.u0 = 0.5f, img.v0 = 0.25f, img.u1 = 1.0f, img.v1 = 0.75f;
+    img.fillMethod = method;
+    img.fillAmount = 0.5f;
+    ui.scene.Begin();
+    DrawList list = ui.Build();
+    ASSERT_EQ(list.quads.size(), 1u);
+    const DrawQuad& q = list.quads[0];
+    const bool h = method == FillMethod::Horizontal;
+    EXPECT_NEAR(q.uv[0].x, 0.5f, 1e-5);
+    EXPECT_NEAR(q.uv[0].y, h ? 0.25f : 0.5f, 1e-5);
+    EXPECT_NEAR(q.uv[2].x, h ? 0.75f : 1.0f, 1e-5);
+    EXPECT_NEAR(q.uv[2].y, 0.75f, 1e-5);
   }
   UiScene empty;
   empty.Box("LoadingFill", {0, 0}, 200, 200).AddComponent<UIImage>().fillAmount = 0;

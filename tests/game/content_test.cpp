@@ -259,7 +259,11 @@ TEST(Content, BrokenFilesAreRefusedNamingTheFileAndField) {
        {"sublevels.json: sublevels[4].obstacles[0].sped: unknown field"}},
       {"an obstacle swinging out of its band",
        [](AssetDocs& d) {
-         d.sublevels["sublevels"][0]["obstacles"][0]["at"] = {0.0, 4.2};
+         auto& o = d.sublevels["sublevels"][0]["obstacles"][0];
+         o["shape"] = "bar";
+         o["size"] = {3.0, 0.3};  // turning, it reaches 1.5 above its pivot
+         o["motion"] = "rotator";
+         o["at"] = {0.0, 4.2};
        },
        {"sublevels.json: sublevels[0].obstacles[0]", "above the obstacle band"}},
       {"a hard sublevel among the easy ones",

@@ -115,6 +115,66 @@ TEST(SoundBank, LevelsAreAudibleWithoutClipping) {
   EXPECT_LT(musicPeak, kFullScale * std::pow(10.0, -7.0 / 20));
 }
 
+/// One sound of a moment: the clip, when it starts (seconds, may be negative), and whether its
+/// start may fall anywhere in [start, start + spread] (the worst case is searched).
+struct Voice {
+  const char* name;
+  double start, spread;
+};
+
+/// The loudest sample of `voices` summed as the device mixes them (every source plays at full
+/// volume), over the worst placement of the one voice with a spread, and with the music adding
+/// its own peak (it may be at any point of its loop).
+double WorstMixPeak(const std::vector<Voice>& voices) {
+  double worst = 0;
+  const Voice* moving = nullptr;
+  for (const Voice& v : voices)
+    if (v.spread > 0) moving = &v;
+  const int steps = moving ? 40 : 0;
+  for (int k = 0; k <= steps; ++k) {
+    long first = 0, last = 0;
+    std::vector<std::pair<const Samples*, long>> placed;
+    for (const Voice& v : voices) {
+      double at = v.start + (&v == moving ? moving->spread * k / steps : 0.0);
+      long offset = std::lround(at * kRate);
+      const Samples& s = Clip(v.name);
+      placed.push_back({&s, offset});
+      first = std::min(first, offset);
+      last = std::max(last, offset + long(s.size()));
+    }
+    for (long t = first; t < last; ++t) {
+      double sum = 0;
+      for (const auto& [s, offset] : placed)
+        if (t >= offset && t < offset + long(s->size())) sum += (*s)[t - offset];
+      worst = std::max(worst, std::fabs(sum));
+    }
+  }
+  return worst + PeakOf(Clip("Music"));
+}
+
+// What sounds at once in a run: the crash and the game-over jingle start on the same step,
+// perhaps just after a tap; a ring's swish comes with the tap that sent the ball and often the
+// coin beside the ring; the music runs under all of it. None of it may clip on the device.
+TEST(SoundBankMix, WhatPlaysTogetherStaysUnderMinusOneDbfs) {
+  const double limit = kFullScale * std::pow(10.0, -1.0 / 20);
+  struct Moment {
+    const char* what;
+    std::vector<Voice> voices;
+  } moments[] = {
+      {"crash", {{"Destroyy", 0, 0}, {"GameOver", 0, 0}}},
+      {"crash after a tap", {{"Destroyy", 0, 0}, {"GameOver", 0, 0}, {"BallTap", -0.1, 0.1}}},
+      {"ring and coin", {{"Successful", 0, 0}, {"CoinCollect", -0.2, 0.45}}},
+      {"ring after a tap", {{"Successful", 0, 0}, {"BallTap", -0.1, 0.45}}},
+      {"heart and coin", {{"HeartCollect", 0, 0}, {"CoinCollect", -0.2, 0.5}}},
+      {"click over a bounce", {{"UIClick", 0, 0}, {"BallBounce", -0.15, 0.2}}},
+  };
+  for (const Moment& m : moments) {
+    const double peak = WorstMixPeak(m.voices);
+    EXPECT_LE(peak, limit) << m.what << ": " << 20 * std::log10(peak / kFullScale) << " dBFS";
+    std::printf("%s: %.1f dBFS\n", m.what, 20 * std::log10(peak / kFullScale));
+  }
+}
+
 TEST(SoundBank, EffectsStartAndEndAtRest) {
   for (const Expected& e : kEffects) {
     SCOPED_TRACE(e.name);

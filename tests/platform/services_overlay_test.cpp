@@ -242,7 +242,7 @@ TEST_F(ServicesOverlays, LeaderboardPanelListsTheTableWithThePlayersRow) {
   // Rivals at 214, 160 and 118 stay ahead of a first score of 100.
   const char* row = "ServiceOverlays/LeaderboardPanel/LeaderboardCard/Row4/";
   EXPECT_EQ(Text((std::string(row) + "Rank").c_str()), "4");
-  EXPECT_EQ(Text((std::string(row) + "Name").c_str()), "You  (you)");
+  EXPECT_EQ(Text((std::string(row) + "Name").c_str()), "You") << "not \"You (you)\"";
   EXPECT_EQ(Text((std::string(row) + "Score").c_str()), "100");
   EXPECT_EQ(Readout("leaderboard.best"), "100");
   Tap(engine::ButtonCentre(Button("LeaderboardClose")));

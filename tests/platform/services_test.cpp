@@ -489,6 +489,7 @@ TEST_F(ServicesLeaderboard, TableKeepsThePlayersBestAcrossARestart) {
     board.ReportScore(90, kPlayerHighScoreBoard, {});
     board.ReportScore(70, kPlayerHighScoreBoard, {});  // lower: the best stays
     board.Tick(200);
+    EXPECT_EQ(board.scoresSent(), 2) << "every score sent counts, kept or not";
   }
   LeaderboardStandin board(&store);
   board.InitializeRuntime();
@@ -533,6 +534,7 @@ TEST_F(ServicesLeaderboard, NothingWorksBeforeTheRunTimeAndUnknownBoardsAreRefus
   board.ReportScore(5, "Some Other Board", [&](bool r) { ok = r; });
   board.Tick(200);
   EXPECT_EQ(ok, false);
+  EXPECT_EQ(board.scoresSent(), 1) << "a refused score was still sent";
   board.ShowLeaderboard("Some Other Board");
   EXPECT_FALSE(board.panelOpen());
   board.ShowLeaderboards();

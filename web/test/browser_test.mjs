@@ -52,7 +52,7 @@ try {
   const page = await browser.newPage();
   const consoleErrors = [];
   page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
-  page.on('pageerror', (e) => consoleErrors.push(String(e)));
+  page.on('pageerror', (e) => { consoleErrors.push(String(e)); console.log(`page error: ${e}`); });
   await page.emulate({
     viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36',
@@ -129,6 +129,26 @@ try {
   await page.screenshot({ path: path.join(shots, 'shop.png') });
   await page.evaluate(() => history.back());  // the phone's back gesture is the back key
   await waitFor((s) => s.popup === 1, 'back from the shop by the back gesture', 5000);
+  await tapButton('GiftButton');
+  await waitFor((s) => s.popup === 10, 'the gift screen', 5000);
+  await tapButton('SpinTheWheelButton');
+  await waitFor((s) => s.popup === 11, 'the wheel', 5000);
+  await sleep(600);
+  await page.screenshot({ path: path.join(shots, 'wheel.png') });
+
+  // A save broken in the browser's storage: the game says so in the console and starts fresh.
+  const messages = [];
+  page.on('console', (m) => messages.push(m.text()));
+  await page.evaluate(() => {
+    Module.FS.writeFile('/data/prefs.sqlite', 'this is not a database. '.repeat(400));
+    Module.hoopfallPersist();
+  });
+  await page.waitForFunction(() => !window.hoopfall.saving(), { timeout: 10000 });
+  await load();
+  s = await waitFor((s) => s.popup === 1, 'home after a broken save (no blank page)');
+  check(s && (s.prefs.Coins ?? 100) === 100, 'a broken save starts fresh');
+  check(messages.some((t) => t.includes('is not a usable database')),
+    'the console says the save was broken and moved aside');
 
   check(consoleErrors.length === 0, `no console error${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 

@@ -9,14 +9,17 @@
 
 #include "engine/animator.h"
 #include "engine/shapes.h"
+#include "engine/time.h"
 #include "game/rewards/in_app_purchase.h"
 #include "game/rewards/scratch_card.h"
 #include "game/rewards/spin_the_wheel.h"
+#include "game/scene/scratch_coating.h"
 #include "game/scene/screens_art.h"
 #include "game/scene/ui_kit_base.h"
 #include "game/screens/general_functions.h"
 #include "game/screens/text_lebel_update.h"
 #include "game/state/constants.h"
+#include "game/state/game_manager.h"
 
 namespace content {
 
@@ -186,17 +189,19 @@ SpriteHandle DrawCardCoating(float size) {
 }
 
 SpriteHandle DrawScratchMark() {
-  if (SpriteHandle h = Find("reward.card.mark")) return h;
+  if (SpriteHandle h = Find("reward.card.scratch")) return h;
   Painter p(64, 64);
-  // Rubbed-off foil shows the cream of the card beneath: a ragged blob with a soft rim.
-  for (auto [x, y, r] : {std::tuple{32.f, 32.f, 22.f},
-                         {20.f, 26.f, 12.f},
-                         {44.f, 38.f, 13.f},
-                         {36.f, 18.f, 10.f},
-                         {26.f, 44.f, 11.f}})
-    p.FillCircle({x, y}, r, kCream);
-  p.StrokeCircle({32, 32}, 23, 2, Color::RGB(0xc9b98f, 0.5f));
-  return p.Commit("reward.card.mark");
+  // Foil crumbs at the edge of a rubbed-off patch; the middle is open (the coating's tiles
+  // under it are gone and the prize shows).
+  const Vec2 c{32, 32};
+  const Color foil = Color::RGB(0xdde1ea, 0.9f), shade = Color::RGB(0xa7afbf, 0.8f);
+  for (int i = 0; i < 22; ++i) {
+    const float a = i * 6.2831853f / 22 + (i % 3) * 0.09f;
+    const float r = 25.0f + (i % 4 - 1.5f) * 1.2f;
+    const Vec2 at{c.x + std::cos(a) * r, c.y + std::sin(a) * r};
+    p.FillCircle(at, 2.0f + (i % 3) * 0.8f, i % 2 ? foil : shade);
+  }
+  return p.Commit("reward.card.scratch");
 }
 
 SpriteHandle DrawCardBack(float size) {
@@ -371,6 +376,57 @@ class Kit : public UiKitBase {
 
 // ---- Screen 4: the ball shop -------------------------------------------------------------
 
+/// The shop's looks that follow the shown ball: the price and the video unlock only while the
+/// ball is locked (an owned ball has neither; they fold away to nothing but stay live, as their
+/// labels keep reading the shop's state), and a cheer when the ball shown goes from locked
+/// to in use (bought, or its last video watched). Reads the controls' states that the shop
+/// sets; changes nothing of the shop. A frame allocates nothing.
+class ShopLook : public engine::Component {
+ public:
+  GameObject* lockedSet = nullptr;
+  GameObject* inUseSet = nullptr;
+  GameObject* adButton = nullptr;
+  GameObject* cheer = nullptr;  ///< with an Animator clip "Cheer"
+  std::array<GameObject*, 2> price{};
+  static constexpr float kCheerSeconds = 1.6f;
+
+  void OnEnable() override {
+    shownLocked_ = -1;
+    primed_ = false;  // the shop sets its controls after opening: watch from the next frame
+    if (cheer) cheer->SetActive(false);
+    cheerLeft_ = 0;
+  }
+  void OnFrame() override {
+    if (!lockedSet) return;
+    const bool locked = lockedSet->activeSelf();
+    if (int(locked) != shownLocked_) {
+      shownLocked_ = locked;
+      const engine::Vec3 scale = locked ? engine::Vec3{1, 1, 1} : engine::Vec3{0, 0, 1};
+      for (GameObject* g : price)
+        if (g) g->transform().SetLocalScale(scale);
+      if (adButton) adButton->transform().SetLocalScale(scale);
+    }
+    const bool inUse = inUseSet && inUseSet->activeSelf();
+    if (primed_ && wasLocked_ && inUse && GameManager::index == index_ && cheer) {
+      cheer->SetActive(true);
+      if (auto* anim = cheer->GetComponent<engine::Animator>()) anim->Play("Cheer");
+      cheerLeft_ = kCheerSeconds;
+    }
+    wasLocked_ = locked;
+    index_ = GameManager::index;
+    primed_ = true;
+    if (cheerLeft_ > 0) {
+      cheerLeft_ -= engine::Time::unscaledDeltaTime();
+      if (cheerLeft_ <= 0 && cheer) cheer->SetActive(false);
+    }
+  }
+
+ private:
+  int shownLocked_ = -1, index_ = 0;
+  bool wasLocked_ = false, primed_ = false;
+  float cheerLeft_ = 0;
+};
+
 void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   const ScreensArt& a = k.art();
   k.Backdrop(s, refs, "BALL SHOP", "");
@@ -381,50 +437,92 @@ void ShopScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
 
   // The showcase: the ball large between the browse arrows, its name, the gift countdown and
   // the price.
-  GameObject& show = k.Panel(&s, "Showcase", At(540, 850), {960, 860});
-  const Vec2 ballAt{0, -150};
-  k.Picture(&show, "Rays", ballAt, {600, 600}, a.rays, kWhite.WithAlpha(0.55f));
-  GameObject& preview = k.Picture(&show, "BallPreview", ballAt, {380, 380}, k.BallSprite(0));
+  GameObject& show = k.Panel(&s, "Showcase", At(540, 805), {960, 760});
+  const Vec2 ballAt{0, -130};
+  k.Picture(&show, "Rays", ballAt, {560, 560}, a.rays, kWhite.WithAlpha(0.55f));
+  GameObject& preview = k.Picture(&show, "BallPreview", ballAt, {340, 340}, k.BallSprite(0));
   refs.ballPreview = preview.GetComponent<engine::UIImage>();
   k.ShopButton(&show, U::PREVIOUS, "", {-375, ballAt.y}, {150, 150}, C::kBlue, a.arrowLeft);
   k.ShopButton(&show, U::NEXT, "", {375, ballAt.y}, {150, 150}, C::kBlue, a.arrowRight);
-  refs.ballNameText = &k.Label(&show, "BallName", {0, 120}, {760, 90}, "", 72, C::kText);
-  refs.pageText = &k.Label(&show, "BallPage", {0, 190}, {400, 56}, "", 38, C::kSoftText, false);
+  refs.ballNameText = &k.Label(&show, "BallName", {0, 110}, {760, 90}, "", 72, C::kText);
+  refs.pageText = &k.Label(&show, "BallPage", {0, 172}, {400, 56}, "", 38, C::kSoftText, false);
   engine::UIText& timer =
-      k.Label(&show, "LockingTimer", {30, 258}, {420, 70}, "", 52, C::kGoldText);
+      k.Label(&show, "LockingTimer", {30, 236}, {420, 70}, "", 52, C::kGoldText);
   refs.lockingTimerObj = &timer.gameObject();
   GameObject& giftIcon =
-      k.Picture(&show, "GiftTimerIcon", {-170, 256}, {64, 64}, a.gift, C::kGoldText);
+      k.Picture(&show, "GiftTimerIcon", {-170, 234}, {64, 64}, a.gift, C::kGoldText);
   giftIcon.SetActive(false);
   refs.giftTimerIcon = &giftIcon;
-  k.Picture(&show, "PriceCoin", {-90, 345}, {80, 80}, a.coin);
-  k.Label(&show, std::string(U::BALL_PRICE_TEXT), {95, 345}, {270, 90}, "Free", 72, C::kGoldText,
-          true, true, engine::TextAlign::Left);
+  GameObject& priceCoin = k.Picture(&show, "PriceCoin", {-90, 305}, {80, 80}, a.coin);
+  engine::UIText& price = k.Label(&show, std::string(U::BALL_PRICE_TEXT), {95, 305}, {270, 90},
+                                  "Free", 72, C::kGoldText, true, true, engine::TextAlign::Left);
 
   // Entry 0: the locked ball's controls, with a padlock on the ball.
   GameObject& locked = k.Node(&s, "LockedSet", {0, 0}, {0, 0});
-  GameObject& lockBadge = k.Node(&locked, "Padlock", At(700, 830), {130, 130});
+  GameObject& lockBadge = k.Node(&locked, "Padlock", At(700, 790), {130, 130});
   k.Image(lockBadge, UiRoundButton(130, C::kSlate));
   k.Picture(&lockBadge, "Icon", {0, -4}, {86, 86}, a.lock, C::kGoldText);
-  k.ShopButton(&locked, U::BUY, "BUY", At(300, 1400), {440, 170}, C::kGreen, a.coin);
-  k.ShopButton(&locked, U::OPINA_BUTTON, "SURVEY", At(780, 1400), {440, 170}, C::kPurple, a.survey);
+  // Short of coins the buy stays pressable (the not-enough-coins notice says why), greyed.
+  k.Hint(
+      a, k.ShopButton(&locked, U::BUY, "BUY", At(290, 1295), {450, 160}, C::kGreen, a.coin),
+      [] { return GameManager::GetCoins() >= GameManager::BallPrice; }, "");
+  k.ShopButton(&locked, U::OPINA_BUTTON, "SURVEY", At(790, 1295), {450, 160}, C::kPurple, a.survey);
   // Entry 1: owned, not in use.
   GameObject& owned = k.Node(&s, "OwnedSet", {0, 0}, {0, 0});
-  k.ShopButton(&owned, U::USE, "USE", At(540, 1400), {620, 170}, C::kBlue, a.play);
+  k.ShopButton(&owned, U::USE, "USE", At(540, 1295), {620, 160}, C::kBlue, a.play);
   // Entry 2: in use.
   GameObject& inUse = k.Node(&s, "InUseSet", {0, 0}, {0, 0});
-  GameObject& badge = k.Pill(&inUse, "InUseBadge", At(540, 1400), {620, 150});
+  GameObject& badge = k.Pill(&inUse, "InUseBadge", At(540, 1295), {620, 150});
   k.Picture(&badge, "Icon", {-200, 0}, {90, 90}, a.check, Color::RGB(0x7bd389));
   k.Label(&badge, "Caption", {40, 0}, {420, 120}, "IN USE", 64, C::kText);
   // Entry 3: the ad unlock, pressable only while the ball is locked; its count is the label.
   GameObject& ad =
-      k.ShopButton(&s, U::AD_BUTTON, "WATCH AD", At(540, 1570), {840, 150}, C::kRed, a.video);
+      k.ShopButton(&s, U::AD_BUTTON, "WATCH AD", At(540, 1470), {950, 140}, C::kRed, a.video);
   ad.FindPath("Caption")->transform().SetLocalPosition({-50, -6, 0});
-  GameObject& pill = k.Pill(&ad, "Count", {310, -6}, {180, 128});
-  refs.adCountText = &k.Label(&pill, std::string(U::AD_LEFT_COUNT_TEXT), {0, -16}, {170, 80}, "0",
-                              62, C::kText, true, true);
-  k.Label(&pill, "Caption", {0, 38}, {170, 40}, "ADS LEFT", 26, C::kSoftText);
-  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1705), {460, 110}, C::kSlate, a.home);
+  k.VideoHint(a, ad);
+  GameObject& pill = k.Pill(&ad, "Count", {350, -6}, {180, 118});
+  refs.adCountText = &k.Label(&pill, std::string(U::AD_LEFT_COUNT_TEXT), {0, -14}, {170, 76}, "0",
+                              58, C::kText, true, true);
+  k.Label(&pill, "Caption", {0, 36}, {170, 40}, "ADS LEFT", 26, C::kSoftText);
+  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, kBackButtonY), kBackButtonSize, C::kBlue,
+                 a.home);
+
+  // The cheer of a new ball: rays bursting behind the showcase's ball and a ribbon.
+  GameObject& cheer = k.Node(&s, "NewBall", At(540, 675), {700, 700});
+  k.Picture(&cheer, "Burst", {0, 0}, {700, 700}, a.rays, C::kGoldText);
+  GameObject& ribbon = k.Node(&cheer, "Ribbon", {0, 120}, {520, 96});
+  k.Image(ribbon, UiButton(520, 96, C::kRed));
+  k.Label(&ribbon, "Caption", {0, -5}, {480, 80}, "NEW BALL!", 56, C::kText);
+  auto& cheerAnim = cheer.AddComponent<engine::Animator>();
+  engine::AnimationClip clip;
+  clip.name = "Cheer";
+  clip.duration = ShopLook::kCheerSeconds;
+  auto track = [](engine::TrackProperty p, std::string target,
+                  std::initializer_list<engine::Keyframe> keys) {
+    engine::AnimationTrack t;
+    t.property = p;
+    t.target = std::move(target);
+    t.keys = keys;
+    return t;
+  };
+  clip.tracks = {
+      track(engine::TrackProperty::Scale, "Burst",
+            {{0, 0.3f, engine::Ease::OutCubic}, {0.4f, 1.15f}, {ShopLook::kCheerSeconds, 1.3f}}),
+      track(engine::TrackProperty::RotationZ, "Burst", {{0, 0}, {ShopLook::kCheerSeconds, -90}}),
+      track(engine::TrackProperty::Alpha, "Burst",
+            {{0, 0.9f}, {1.0f, 0.9f, engine::Ease::In}, {ShopLook::kCheerSeconds, 0}}),
+      track(engine::TrackProperty::Scale, "Ribbon",
+            {{0, 0.2f, engine::Ease::OutCubic}, {0.25f, 1.12f, engine::Ease::InOut}, {0.4f, 1}}),
+  };
+  cheerAnim.AddClip(std::move(clip));
+  cheer.SetActive(false);
+
+  auto& look = s.AddComponent<ShopLook>();
+  look.lockedSet = &locked;
+  look.inUseSet = &inUse;
+  look.adButton = &ad;
+  look.cheer = &cheer;
+  look.price = {&priceCoin, &price.gameObject()};
 
   refs.shopButtons = {&locked, &owned, &inUse, &ad};
   refs.adCountColor = {C::kText, Color{1, 1, 1, 0.4f}};
@@ -458,16 +556,18 @@ void GiftScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   refs.scratchCardButton = giftButton(U::SCRATCH_CARD_BUTTON, "SCRATCH CARD", 790, a.cardFace);
   refs.spinTheWheelButtonSprite = a.wheelFace;
   refs.scratchCardButtonSprite = a.cardFace;
-  k.Label(&s, std::string(U::LOCKING_TIMER_GIFT), At(540, 1345), {600, 80}, "", 60, C::kGoldText,
+  k.Label(&s, std::string(U::LOCKING_TIMER_GIFT), At(540, 1325), {600, 80}, "", 60, C::kGoldText,
           true, true);
 
-  GameObject& more = k.Panel(&s, "MoreGifts", At(540, 1520), {960, 260});
-  k.Label(&more, "Caption", {0, -72}, {900, 60}, "Want another gift today?", 42, C::kSoftText,
+  GameObject& more = k.Panel(&s, "MoreGifts", At(540, 1475), {960, 230});
+  k.Label(&more, "Caption", {0, -68}, {900, 60}, "Want another gift today?", 42, C::kSoftText,
           false);
-  k.ScreenButton(&more, U::PLAY_MORE_BUTTON, "WATCH AD", {-220, 40}, {410, 130}, C::kRed, a.video);
-  k.ScreenButton(&more, U::PLAY_Opina_BUTTON, "SURVEY", {220, 40}, {410, 130}, C::kPurple,
+  k.VideoHint(a, k.ScreenButton(&more, U::PLAY_MORE_BUTTON, "WATCH AD", {-220, 30}, {410, 124},
+                                C::kRed, a.video));
+  k.ScreenButton(&more, U::PLAY_Opina_BUTTON, "SURVEY", {220, 30}, {410, 124}, C::kPurple,
                  a.survey);
-  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1705), {460, 110}, C::kSlate, a.home);
+  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, kBackButtonY), kBackButtonSize, C::kBlue,
+                 a.home);
 }
 
 // ---- Screen 11: the wheel ----------------------------------------------------------------
@@ -532,8 +632,8 @@ void WheelScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   GameObject& spin = k.Button(&s, U::SPIN_BUTTON, "SPIN", At(540, 1540), {580, 190}, C::kGold, {},
                               [&wheel] { wheel.SpinButton(); });
   wheel.SpinBtn = spin.GetComponent<engine::UIButton>();
-  GameObject& back = k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1705), {440, 110},
-                                    C::kSlate, k.art().arrowLeft);
+  GameObject& back = k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, kBackButtonY),
+                                    kBackButtonSize, C::kBlue, k.art().arrowLeft);
   wheel.closeButton = back.GetComponent<engine::UIButton>();
 }
 
@@ -562,9 +662,35 @@ void CardScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
   refs.scratchRewards = {&coins, &life, &ball, &won};
   for (GameObject* g : refs.scratchRewards) g->SetActive(false);
 
-  // The coating: the marks are its only children.
-  GameObject& card = k.Node(&frame, "Card", {0, 0}, {680, 680});
-  k.Image(card, r.cardCoating, kWhite, true);
+  // The coating, in tiles of its picture that the marks rub off; over it the card itself, an
+  // invisible catcher of the rubbing whose only children are the marks.
+  constexpr float kCard = 680, kTile = 17;
+  constexpr int kTiles = int(kCard / kTile);
+  GameObject& coating = k.Node(&frame, "Coating", {0, 0}, {kCard, kCard});
+  auto& layer = coating.AddComponent<ScratchCoating>();
+  layer.tileRoot = &k.Node(&coating, "Tiles", {0, 0}, {kCard, kCard});
+  layer.columns = layer.rows = kTiles;
+  layer.tileSize = kTile;
+  layer.tiles.reserve(size_t(kTiles) * kTiles);
+  for (int row = 0; row < kTiles; ++row)
+    for (int col = 0; col < kTiles; ++col) {
+      // Each tile reaches a pixel into its neighbours (with its picture), so no seam opens
+      // between them at any scale.
+      constexpr float kOver = 1.0f;
+      GameObject& t =
+          k.Node(layer.tileRoot, "Tile",
+                 {(col + 0.5f) * kTile - kCard * 0.5f, (row + 0.5f) * kTile - kCard * 0.5f},
+                 {kTile + 2 * kOver, kTile + 2 * kOver});
+      engine::UIImage& img = k.Image(t, r.cardCoating);
+      img.u0 = std::max(0.0f, (col * kTile - kOver) / kCard);
+      img.u1 = std::min(1.0f, ((col + 1) * kTile + kOver) / kCard);
+      img.v0 = std::max(0.0f, (row * kTile - kOver) / kCard);
+      img.v1 = std::min(1.0f, ((row + 1) * kTile + kOver) / kCard);
+      layer.tiles.push_back(&t);
+    }
+  GameObject& card = k.Node(&frame, "Card", {0, 0}, {kCard, kCard});
+  k.Image(card, {}, Color{1, 1, 1, 0}, true);
+  layer.card = &card;
   auto& scratch = card.AddComponent<ScratchCard>();
   refs.card = &scratch;
   GameObject& mark = k.Node(&s, "ScratchMark", {0, 0}, {100, 100});
@@ -575,7 +701,8 @@ void CardScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
 
   k.Label(&s, "Hint", At(540, 1430), {960, 110}, "Rub, then lift your finger to see your prize", 40,
           C::kSoftText, false);
-  k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, 1705), {440, 110}, C::kSlate, a.arrowLeft);
+  k.ScreenButton(&s, U::GIFT_BUTTON, "BACK", At(540, kBackButtonY), kBackButtonSize, C::kBlue,
+                 a.arrowLeft);
 }
 
 // ---- Screen 13: the daily bonus ----------------------------------------------------------
@@ -591,42 +718,43 @@ void DailyBonusScreen(Kit& k, GameObject& s, RewardScreenRefs& refs) {
                        {a.coin, "400"}, {a.heart, "+2"}, {k.SampleBall(), "24H"}};
   for (int n = 0; n < 7; ++n) {
     const float x = n < 4 ? 150 + n * 260.0f : 280 + (n - 4) * 260.0f;
-    const float y = n < 4 ? 680 : 1030;
+    const float y = n < 4 ? 720 : 1100;
     const std::string command = "DailyReward" + std::to_string(n);
-    GameObject& slot = k.Node(&s, command, At(x, y), {240, 300});
+    GameObject& slot = k.Node(&s, command, At(x, y), {240, 340});
     k.Image(slot, a.daySlot[0], kWhite, true);
     auto& b = slot.AddComponent<engine::UIButton>(command);
     b.onClick = [n] {
       if (GeneralFunctions::instance) GeneralFunctions::instance->DailyRewardDayButtonClick(n);
     };
-    k.Label(&slot, "Day", {0, -112}, {220, 56}, "DAY " + std::to_string(n + 1), 40,
+    k.Label(&slot, "Day", {0, -128}, {220, 56}, "DAY " + std::to_string(n + 1), 40,
             n == 6 ? C::kGoldText : C::kText);
     if (n == 6) {
       // The offered ball with its caption, or, with no ball left to give, the coins the day
       // pays instead (amount in the first child); the calendar shows one of the two.
       GameObject& ball =
           k.Picture(&slot, std::string(U::BALL_ICON), {0, -6}, {132, 132}, days[n].icon);
-      k.Label(&ball, "Amount", {0, 104}, {220, 64}, days[n].amount, 50, C::kText);
+      k.Label(&ball, "Amount", {0, 116}, {220, 64}, days[n].amount, 50, C::kText);
       GameObject& coins =
-          k.Node(&slot, std::string(GeneralFunctions::kSeventhDayCoinPrize), {0, 0}, {240, 300});
-      k.Label(&coins, "Amount", {0, 98}, {220, 64}, "100", 50, C::kText);
+          k.Node(&slot, std::string(GeneralFunctions::kSeventhDayCoinPrize), {0, 0}, {240, 340});
+      k.Label(&coins, "Amount", {0, 112}, {220, 64}, "100", 50, C::kText);
       k.Picture(&coins, "Icon", {0, -6}, {116, 116}, a.coin);
       coins.SetActive(false);
     } else {
       k.Picture(&slot, "Icon", {0, -6}, {116, 116}, days[n].icon);
-      k.Label(&slot, "Amount", {0, 98}, {220, 64}, days[n].amount, 50, C::kText);
+      k.Label(&slot, "Amount", {0, 112}, {220, 64}, days[n].amount, 50, C::kText);
     }
     // Drawn last, over the slot's contents.
-    GameObject& lock = k.Node(&slot, "Locked", {0, 0}, {240, 300});
+    GameObject& lock = k.Node(&slot, "Locked", {0, 0}, {240, 340});
     k.Image(lock, a.slotLocked);
     refs.dailyBonusObjs.push_back(&slot);
   }
   refs.bonusButtonStatusSprite = {a.daySlot[0], k.reward().slotClaimed};
-  k.Label(&s, std::string(U::LOCKING_TIMER_DAILY_BONUS), At(540, 1330), {600, 80}, "", 60,
+  k.Label(&s, std::string(U::LOCKING_TIMER_DAILY_BONUS), At(540, 1375), {600, 80}, "", 60,
           C::kGoldText, true, true);
-  k.Label(&s, "Hint", At(540, 1450), {960, 110}, "Miss two days and it starts again at day 1", 40,
+  k.Label(&s, "Hint", At(540, 1480), {960, 110}, "Miss two days and it starts again at day 1", 40,
           C::kSoftText, false);
-  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, 1705), {460, 110}, C::kSlate, a.home);
+  k.ScreenButton(&s, U::HOME_BUTTON, "HOME", At(540, kBackButtonY), kBackButtonSize, C::kBlue,
+                 a.home);
 }
 
 }  // namespace

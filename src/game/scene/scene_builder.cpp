@@ -20,6 +20,7 @@
 #include "game/rewards/in_app_purchase.h"
 #include "game/scene/art.h"
 #include "game/scene/asset_loader.h"
+#include "game/scene/play_frame.h"
 #include "game/scene/scene_components.h"
 #include "game/scene/screens_builder.h"
 #include "game/scene/sound_bank.h"
@@ -58,6 +59,8 @@ GameObject& BuildCamera(engine::Scene& scene, const AssetSet& a) {
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.orthographicSize = a.scene.camera.orthographicSize;
   camera.backgroundColor = a.scene.camera.background;
+  // The camera frames the playfield between the HUD band and the bottom banner strip.
+  camera.frame = PlayFrame();
   auto& follow = cam.AddComponent<CameraFollow>();
   follow.dirUp = a.scene.camera.dirUp;
   follow.dirDown = a.scene.camera.dirDown;
@@ -139,7 +142,7 @@ void BuildSounds(engine::Scene& scene, GameObject& owner, std::vector<RenderedSo
     src.SetClip(engine::AudioClips::Find(name));
     const bool music = name == U::MUSIC;
     src.SetLoop(music);
-    src.SetVolume(music ? 0.45f : 0.9f);
+    src.SetVolume(1.0f);  // the clips carry the mix (sound_bank.cpp)
   }
 }
 

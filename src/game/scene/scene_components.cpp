@@ -10,7 +10,9 @@ namespace content {
 void FollowCameraDraw::Follow() {
   const engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
-  const engine::Vec2 at = camera->DrawPosition(gameObject().scene().interpolationAlpha());
+  // Centred on the viewport, not on the camera's frame: the picture fills the whole screen.
+  const engine::Vec2 at = camera->DrawPosition(gameObject().scene().interpolationAlpha()) +
+                          camera->ViewportCentreOffset();
   transform().SetPosition({at.x, at.y, 0});
 }
 

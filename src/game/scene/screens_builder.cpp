@@ -7,19 +7,26 @@
 #include <string_view>
 
 #include "engine/animator.h"
+#include "engine/sprite_renderer.h"
 #include "engine/ui.h"
 #include "game/rewards/in_app_purchase.h"
+#include "game/scene/play_frame.h"
 #include "game/scene/reward_screens.h"
 #include "game/scene/screens_art.h"
+#include "game/scene/sublevel_builder.h"
 #include "game/scene/ui_kit_base.h"
+#include "game/screens/button_hint.h"
 #include "game/screens/camera_shake.h"
 #include "game/screens/general_functions.h"
+#include "game/screens/run_juice.h"
 #include "game/screens/sound_manager.h"
 #include "game/screens/text_lebel_update.h"
+#include "game/screens/wallet_fly.h"
 #include "game/services/ad_manager.h"
 #include "game/services/in_app_updates.h"
 #include "game/services/play_game_services.h"
 #include "game/state/constants.h"
+#include "game/state/game_manager.h"
 
 namespace content {
 
@@ -195,10 +202,24 @@ class Kit : public UiKitBase {
     return g;
   }
 
+  /// Makes `panel` spring in each time its screen opens: a quick overshoot to its size.
+  static void SpringIn(GameObject& panel) {
+    auto& anim = panel.AddComponent<engine::Animator>();
+    engine::AnimationClip c;
+    c.name = "SpringIn";
+    c.duration = 0.3f;
+    c.tracks.push_back(Track(
+        engine::TrackProperty::Scale,
+        {{0, 0.86f, engine::Ease::OutCubic}, {0.16f, 1.035f, engine::Ease::InOut}, {0.3f, 1}}));
+    anim.AddClip(std::move(c));
+    anim.defaultClip = "SpringIn";
+  }
+
   /// Backdrop, panel and title of a dialog; returns the panel.
   GameObject& Dialog(GameObject& screen, std::string_view title, Vec2 centre, Vec2 size) {
     Backdrop(screen);
     GameObject& panel = Panel(&screen, "Panel", At(centre.x, centre.y), size);
+    SpringIn(panel);
     Label(&panel, "Title", {0, -size.y * 0.5f + 100}, {size.x - 80, 120}, title,
           FitFont(title, 84, size.x - 100));
     return panel;
@@ -214,20 +235,47 @@ SpriteHandle Ball(const ScreensSetup& s, size_t i) {
 }
 
 /// The game's logo: a ball dropping into a hoop, the name under it. `y` is the hoop's height.
+/// `hop`: the ball bounces out of the hoop (the loading screen); otherwise the ball and the
+/// hoop sway gently out of step, so the home screen is never still.
 void Logo(Kit& k, GameObject& s, const ScreensSetup& setup, float y, bool hop) {
   const ScreensArt& a = k.art();
-  k.Picture(&s, "LogoHoopBack", At(540, y), {330, 110}, a.hoopBack);
+  GameObject& hoop = k.Node(&s, "LogoHoop", At(540, y), {330, 270});
+  k.Picture(&hoop, "LogoHoopBack", {0, 0}, {330, 110}, a.hoopBack);
   GameObject& ball = k.Picture(&s, "LogoBall", At(540, y - 60), {170, 170}, Ball(setup, 0));
+  auto& anim = ball.AddComponent<engine::Animator>();
   if (hop) {
-    auto& anim = ball.AddComponent<engine::Animator>();
     anim.AddClip(
         Loop("Hop", 1.0f,
              {Track(engine::TrackProperty::PositionY,
                     {{0, 0, engine::Ease::Out}, {0.5f, -140, engine::Ease::In}, {1.0f, 0}})}));
     anim.defaultClip = "Hop";
+  } else {
+    anim.AddClip(
+        Loop("Bob", 2.4f,
+             {Track(engine::TrackProperty::PositionY,
+                    {{0, 0, engine::Ease::InOut}, {1.2f, -26, engine::Ease::InOut}, {2.4f, 0}}),
+              Track(engine::TrackProperty::RotationZ,
+                    {{0, -4, engine::Ease::InOut}, {1.2f, 4, engine::Ease::InOut}, {2.4f, -4}})}));
+    anim.defaultClip = "Bob";
+    auto& sway = hoop.AddComponent<engine::Animator>();
+    sway.AddClip(
+        Loop("Sway", 2.4f,
+             {Track(engine::TrackProperty::PositionY,
+                    {{0, -6, engine::Ease::InOut}, {1.2f, 8, engine::Ease::InOut}, {2.4f, -6}})}));
+    sway.defaultClip = "Sway";
   }
-  k.Picture(&s, "LogoNet", At(540, y + 92), {260, 160}, a.net);
-  k.Picture(&s, "LogoHoopFront", At(540, y), {330, 110}, a.hoopFront);
+  // The hoop's front is drawn over the ball: a second node that sways with the back.
+  GameObject& front = k.Node(&s, "LogoHoopFront", At(540, y), {330, 270});
+  k.Picture(&front, "LogoNet", {0, 92}, {260, 160}, a.net);
+  k.Picture(&front, "Rim", {0, 0}, {330, 110}, a.hoopFront);
+  if (!hop) {
+    auto& sway = front.AddComponent<engine::Animator>();
+    sway.AddClip(
+        Loop("Sway", 2.4f,
+             {Track(engine::TrackProperty::PositionY,
+                    {{0, -6, engine::Ease::InOut}, {1.2f, 8, engine::Ease::InOut}, {2.4f, -6}})}));
+    sway.defaultClip = "Sway";
+  }
   k.Label(&s, "Title", At(540, y + 270), {1000, 180}, "HOOPFALL", 160, C::kText);
 }
 
@@ -235,31 +283,37 @@ void Logo(Kit& k, GameObject& s, const ScreensSetup& setup, float y, bool hop) {
 
 void PlayScreen(Kit& k, GameObject& s) {
   const ScreensArt& a = k.art();
-  GameObject& coins = k.Pill(&s, "CoinsPill", At(200, kHudCoinY), {300, 100});
-  k.Picture(&coins, "CoinIcon", {kHudCoinX - 200, 0}, {84, 84}, a.coin);
-  k.Label(&coins, std::string(U::COINS_TEXT), {40, -2}, {170, 90}, "0", 62, C::kText, true,
+  // Everything of the HUD sits in its band under the top banner strip: the camera frames the
+  // playfield below it, so the ball, the bars and the next hoop are never behind a label. A
+  // soft shade under the band keeps what scrolled out of play from competing with the labels.
+  GameObject& scrim = k.Node(&s, "HudShade", At(540, kHudBottom * 0.5f), {kW, kHudBottom});
+  k.Image(scrim, UiShade(Color{0.02f, 0.03f, 0.1f, 0.6f}, Color{0.02f, 0.03f, 0.1f, 0.0f}));
+  const float pillX = 180, pillW = 290;
+  GameObject& coins = k.Pill(&s, "CoinsPill", At(pillX, kHudCoinY), {pillW, 76});
+  k.Picture(&coins, "CoinIcon", {kHudCoinX - pillX, 0}, {62, 62}, a.coin);
+  k.Label(&coins, std::string(U::COINS_TEXT), {36, -2}, {180, 70}, "0", 50, C::kText, true,
           TextAlign::Left);
-  GameObject& lives = k.Pill(&s, "LivesPill", At(200, kHudCoinY + 115), {300, 100});
-  k.Picture(&lives, "HeartIcon", {-100, 0}, {78, 78}, a.heart);
-  k.Label(&lives, std::string(U::HEARTLEFT), {40, -2}, {170, 90}, "0", 58, C::kText, true,
+  GameObject& lives = k.Pill(&s, "LivesPill", At(pillX, kHudCoinY + 84), {pillW, 68});
+  k.Picture(&lives, "HeartIcon", {kHudCoinX - pillX, 0}, {56, 56}, a.heart);
+  k.Label(&lives, std::string(U::HEARTLEFT), {36, -2}, {180, 64}, "0", 46, C::kText, true,
           TextAlign::Left);
 
-  // The ball waits for its first kick at the top centre, just under the lid: the score sits
-  // below that spot so the ball is never hidden behind it before the first tap.
-  k.Label(&s, std::string(U::SCORE_TEXT), At(540, 400), {400, 150}, "0", 130, C::kText);
-  GameObject& level = k.Pill(&s, "LevelPill", At(540, 515), {300, 76});
-  k.Label(&level, std::string(U::LEVEL_TEXT), {0, -2}, {280, 70}, "Level 1", 46, C::kText);
+  k.Label(&s, std::string(U::SCORE_TEXT), At(540, kHudTop + 62), {360, 116}, "0", 110, C::kText);
+  GameObject& level = k.Pill(&s, "LevelPill", At(540, kHudBottom - 32), {230, 52});
+  k.Label(&level, std::string(U::LEVEL_TEXT), {0, -2}, {210, 48}, "Level 1", 34, C::kText);
 
-  k.RawButton(&s, U::PAUSE_BUTTON, At(972, 250), {140, 140}, UiRoundButton(140, C::kBlue),
+  k.RawButton(&s, U::PAUSE_BUTTON, At(978, kHudMidY), {124, 124}, UiRoundButton(124, C::kBlue),
               Kit::Command(U::PAUSE_BUTTON));
-  k.Picture(s.Find(U::PAUSE_BUTTON), "Icon", {0, -4}, {70, 70}, a.pause);
+  k.Picture(s.Find(U::PAUSE_BUTTON), "Icon", {0, -4}, {62, 62}, a.pause);
 
-  // The prompt before a run: the whole field below the HUD is the button. The command starts
-  // the run and leaves the prompt up; the prompt takes itself away, as a tap on it would.
+  // The prompt before a run: the whole field below the HUD is the button, and Space or Enter. The
+  // command starts the run and leaves the prompt up; the prompt takes itself away, as a tap on it
+  // would.
   GameObject& tap = k.Node(&s, std::string(U::TAP_TO_PLAY_BUTTON), At(540, 1100), {1080, 1300});
   k.Image(tap, {}, Color{0, 0, 0, 0.001f}, true);
   auto& button = tap.AddComponent<engine::UIButton>(std::string(U::TAP_TO_PLAY_BUTTON));
   button.pressedScale = 1.0f;
+  button.takesKeyTap = true;  // Space/Enter start the run too
   GameObject* tapObj = &tap;
   button.onClick = [tapObj] {
     if (GeneralFunctions::instance) GeneralFunctions::instance->ButtonClick(U::TAP_TO_PLAY_BUTTON);
@@ -281,6 +335,23 @@ void PlayScreen(Kit& k, GameObject& s) {
   k.gf().tapToPlay = &tap;
 }
 
+// ---- how to play, from home and from settings
+
+// The screen the how-to-play was opened from (1 home or 7 settings), for its GOT IT. One scene
+// at a time, main thread.
+int gHowToPlayFrom = 1;
+
+/// Opens the how-to-play screen (it has no command of its own) from popup `from`.
+std::function<void()> OpenHowToPlay(int from) {
+  return [from] {
+    GeneralFunctions* g = GeneralFunctions::instance;
+    if (!g) return;
+    if (g->soundManager) g->soundManager->PlaySound(U::UICLICK);
+    gHowToPlayFrom = from;
+    g->PopUpOnOff(6);
+  };
+}
+
 // ---- 1: home ---------------------------------------------------------------------------------
 
 void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
@@ -296,14 +367,24 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
           TextAlign::Left);
 
   Logo(k, s, setup, 600, false);
-  // The leaderboard's answer to the rank button ("Not Initialized Google Play" while signing in).
-  k.Label(&s, "LeaderboardStatusText", At(540, 330), {760, 48}, "", 36, C::kSoftText, false);
+  // How to play, between the two pills; its GOT IT comes back here.
+  GameObject& help = k.RawButton(&s, "HowToPlay", At(540, 240), {100, 100},
+                                 UiRoundButton(100, C::kSlate), OpenHowToPlay(1));
+  k.Picture(&help, "Icon", {0, -3}, {52, 52}, a.question);
   k.Picture(&s, "BestIcon", At(462, 1000), {56, 56}, a.trophy, C::kGoldText);
   k.Label(&s, "BestCaption", At(600, 1000), {200, 60}, "BEST", 48, C::kGoldText, true,
           TextAlign::Left);
   k.Label(&s, std::string(U::HIGHSCORE_TEXT), At(540, 1075), {600, 100}, "0", 84);
 
-  k.Button(&s, U::PLAY_BUTTON, "PLAY", At(540, 1265), {580, 200}, C::kGreen, a.play, {}, 84);
+  GameObject& play =
+      k.Button(&s, U::PLAY_BUTTON, "PLAY", At(540, 1265), {580, 200}, C::kGreen, a.play, {}, 84);
+  // A slow breath that says where to press.
+  auto& pulse = play.AddComponent<engine::Animator>();
+  pulse.AddClip(
+      Loop("Pulse", 1.6f,
+           {Track(engine::TrackProperty::Scale,
+                  {{0, 1, engine::Ease::InOut}, {0.8f, 1.06f, engine::Ease::InOut}, {1.6f, 1}})}));
+  pulse.defaultClip = "Pulse";
 
   const float y = 1465, size = 150;
   k.RoundButton(&s, U::SHOP_BUTTON, "SHOP", At(160, y), size, a.cart, C::kBlue);
@@ -350,10 +431,13 @@ void HomeScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
 
 void PauseScreen(Kit& k, GameObject& s) {
   const ScreensArt& a = k.art();
-  GameObject& panel = k.Dialog(s, "PAUSED", {540, 960}, {820, 900});
-  k.Button(&panel, U::RESUME_BUTTON, "RESUME", {0, -115}, {600, 170}, C::kGreen, a.play);
-  k.Button(&panel, U::RESTART_BUTTON, "RESTART", {0, 85}, {600, 150}, C::kOrange, a.restart);
-  k.Button(&panel, U::HOME_BUTTON, "HOME", {0, 275}, {600, 150}, C::kBlue, a.home);
+  GameObject& panel = k.Dialog(s, "PAUSED", {540, 960}, {820, 1060});
+  // The run so far, so a pause never hides how it is going.
+  k.Label(&panel, "ScoreCaption", {0, -300}, {400, 50}, "SCORE", 40, C::kSoftText);
+  k.Label(&panel, std::string(U::SCORE_TEXT), {0, -215}, {500, 120}, "0", 110);
+  k.Button(&panel, U::RESUME_BUTTON, "RESUME", {0, -40}, {600, 170}, C::kGreen, a.play);
+  k.Button(&panel, U::RESTART_BUTTON, "RESTART", {0, 150}, {600, 150}, C::kOrange, a.restart);
+  k.Button(&panel, U::HOME_BUTTON, "HOME", {0, 330}, kBackButtonSize, C::kBlue, a.home, {}, 50);
 }
 
 // ---- 3: game over -----------------------------------------------------------------------------
@@ -371,12 +455,13 @@ void GameOverScreen(Kit& k, GameObject& s) {
   const ScreensArt& a = k.art();
   GeneralFunctions& gf = k.gf();
   k.Backdrop(s, 0.42f);
-  GameObject& panel = k.Panel(&s, "Panel", At(540, 965), {960, 1570});
-  auto at = [](float x, float y) { return Vec2{x - 540, y - 965}; };
+  GameObject& panel = k.Panel(&s, "Panel", At(540, 880), {960, 1400});
+  Kit::SpringIn(panel);
+  auto at = [](float x, float y) { return Vec2{x - 540, y - 880}; };
 
   // The best-score celebration: rays turning behind the score and a "NEW BEST!" ribbon. The
   // burst object itself stays still so the ribbon does not turn with the rays.
-  GameObject& burst = k.Node(&panel, "StartBurst", at(540, 520), {620, 620});
+  GameObject& burst = k.Node(&panel, "StartBurst", at(540, 470), {620, 620});
   GameObject& rays = k.Picture(&burst, "Rays", {0, 0}, {620, 620}, a.rays);
   k.Picture(&burst, "Glow", {0, 0}, {420, 420}, a.glow);
   auto& spin = rays.AddComponent<engine::Animator>();
@@ -385,10 +470,11 @@ void GameOverScreen(Kit& k, GameObject& s) {
   burst.SetActive(false);
   gf.startBurst = &burst;
 
-  k.Label(&panel, "Title", at(540, 290), {860, 120}, "GAME OVER", 96);
-  k.Label(&panel, "ScoreCaption", at(540, 400), {400, 56}, "SCORE", 44, C::kSoftText);
-  k.Label(&panel, std::string(U::SCORE_TEXT), at(540, 505), {600, 170}, "0", 150);
-  GameObject& ribbon = k.Node(&burst, "NewBest", {0, 125}, {500, 86});
+  k.Label(&panel, "Title", at(540, 270), {860, 120}, "GAME OVER", 96);
+  k.Label(&panel, "ScoreCaption", at(540, 375), {400, 56}, "SCORE", 44, C::kSoftText);
+  k.Label(&panel, std::string(U::SCORE_TEXT), at(540, 475), {600, 170}, "0", 150);
+  // The ribbon takes the caption's place over the score: without a new best nothing is missing.
+  GameObject& ribbon = k.Node(&burst, "NewBest", {0, -98}, {500, 86});
   k.Image(ribbon, UiButton(500, 86, C::kRed));
   k.Picture(&ribbon, "StarL", {-200, -4}, {50, 50}, a.star, C::kGoldText);
   k.Label(&ribbon, "Caption", {0, -5}, {320, 70}, "NEW BEST!", 50)
@@ -397,7 +483,7 @@ void GameOverScreen(Kit& k, GameObject& s) {
   k.Picture(&ribbon, "StarR", {200, -4}, {50, 50}, a.star, C::kGoldText);
 
   // The best-score badge: always shows the best; it pulses while a new best is celebrated.
-  GameObject& badge = k.Node(&panel, "BestScore", at(310, 790), {380, 120});
+  GameObject& badge = k.Node(&panel, "BestScore", at(310, 660), {380, 120});
   k.Image(badge, UiButton(380, 120, C::kGold));
   k.Picture(&badge, "Icon", {-130, -5}, {64, 64}, a.trophy, C::kInk);
   k.Label(&badge, "BestCaption", {-10, -28}, {150, 44}, "BEST", 40, C::kInk);
@@ -413,32 +499,37 @@ void GameOverScreen(Kit& k, GameObject& s) {
   pulse.SetEnabled(false);
   gf.bestScoreObject = &badge;
 
-  GameObject& coins = k.Pill(&panel, "CoinsPill", at(770, 790), {380, 120});
+  GameObject& coins = k.Pill(&panel, "CoinsPill", at(770, 660), {380, 120});
   k.Picture(&coins, "Icon", {-130, 0}, {64, 64}, a.coin);
   k.Label(&coins, "CoinsCaption", {-10, -28}, {150, 44}, "COINS", 40, C::kGoldText);
   k.Label(&coins, std::string(U::COINS_TEXT), {-10, 18}, {150, 60}, "0", 56);
 
-  k.Label(&panel, "ContinueCaption", at(540, 935), {800, 56}, "CONTINUE THIS RUN?", 44,
+  k.Label(&panel, "ContinueCaption", at(540, 790), {800, 56}, "CONTINUE THIS RUN?", 44,
           C::kSoftText);
   GameObject& life =
-      ChoiceButton(k, panel, U::LIVES_BUTTON, "USE LIFE", at(250, 1060), a.heart, C::kRed);
+      ChoiceButton(k, panel, U::LIVES_BUTTON, "USE LIFE", at(250, 915), a.heart, C::kRed);
   // The heart keeps its own colours on the red face; the count of stored lives sits beside it.
   life.Find("Icon")->transform().SetLocalPosition({-34, -34, 0});
   k.Label(&life, std::string(U::HEARTLEFT), {50, -36}, {90, 70}, "0", 50, C::kText, true,
           TextAlign::Left);
-  ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 1060), a.video, C::kOrange);
+  k.Hint(
+      a, life, [] { return GameManager::GetLives() >= 1; }, "No lives left - hearts give you one");
+  k.VideoHint(a, ChoiceButton(k, panel, U::REVIVE_AD_BUTTON, "WATCH AD", at(540, 915), a.video,
+                              C::kOrange));
   GameObject& survey =
-      ChoiceButton(k, panel, U::REVIVE_OPINA_BUTTON, "SURVEY", at(830, 1060), a.survey, C::kPurple);
+      ChoiceButton(k, panel, U::REVIVE_OPINA_BUTTON, "SURVEY", at(830, 915), a.survey, C::kPurple);
   gf.surveyNotificationIcon = &k.Badge(&survey, "SurveyBadge", {112, -66});
 
-  GameObject& gift = k.Button(&panel, U::RANDOM_REWARD_AD_BUTTON, "FREE GIFT", at(540, 1230),
+  GameObject& gift = k.Button(&panel, U::RANDOM_REWARD_AD_BUTTON, "FREE GIFT", at(540, 1085),
                               {640, 120}, C::kGold, a.gift, {}, 50);
   gift.Find("Caption")->GetComponent<engine::UIText>()->color = C::kInk;
   gift.Find("Icon")->GetComponent<engine::UIImage>()->color = C::kInk;
   k.Picture(&gift, "Video", {270, -3}, {62, 62}, a.video, C::kInk);
+  k.VideoHint(a, gift);
 
-  k.Button(&panel, U::RESTART_BUTTON, "RESTART", at(540, 1410), {640, 160}, C::kGreen, a.restart);
-  k.Button(&panel, U::HOME_BUTTON, "HOME", at(540, 1595), {460, 124}, C::kBlue, a.home, {}, 50);
+  k.Button(&panel, U::RESTART_BUTTON, "RESTART", at(540, 1255), {640, 160}, C::kGreen, a.restart);
+  k.Button(&panel, U::HOME_BUTTON, "HOME", at(540, 1425), kBackButtonSize, C::kBlue, a.home, {},
+           50);
 }
 
 // ---- 5 to 9 -----------------------------------------------------------------------------------
@@ -471,7 +562,11 @@ void HowToPlayScreen(Kit& k, GameObject& s) {
     k.Label(&panel, "StepText" + std::to_string(i), {80, y}, {620, 180}, steps[i].text, 44,
             C::kSoftText, false);
   }
-  k.Button(&panel, U::HOME_BUTTON, "GOT IT", {0, 530}, {480, 140}, C::kGreen, a.check);
+  k.Button(&panel, "HowToPlayGotIt", "GOT IT", {0, 530}, kBackButtonSize, C::kBlue, a.check, [] {
+    GeneralFunctions* g = GeneralFunctions::instance;
+    // Back where it was opened from: settings, or home (as the back key's home).
+    if (g) g->ButtonClick(gHowToPlayFrom == 7 ? U::SETTING_BUTTON : U::HOME_BUTTON);
+  });
 }
 
 void SettingsScreen(Kit& k, GameObject& s) {
@@ -503,22 +598,22 @@ void SettingsScreen(Kit& k, GameObject& s) {
     *rows[i].field = &toggle;
     *rows[i].sprites = *rows[i].looks;
   }
-  // The how-to-play screen has no command of its own: this button opens it directly.
-  k.Button(&panel, "HowToPlay", "HOW TO PLAY", {0, 200}, {600, 140}, C::kPurple, a.question, [] {
-    GeneralFunctions* g = GeneralFunctions::instance;
-    if (!g) return;
-    if (g->soundManager) g->soundManager->PlaySound(U::UICLICK);
-    g->PopUpOnOff(6);
-  });
-  k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 380}, {480, 140}, C::kBlue, a.home);
-  k.Label(&panel, "FPS (1)", {250, 570}, {160, 50}, "", 40, C::kSoftText, false, TextAlign::Right);
-  k.Label(&panel, "FpsCaption", {390, 570}, {100, 50}, "fps", 40, C::kSoftText, false,
+  k.Button(&panel, "HowToPlay", "HOW TO PLAY", {0, 190}, {600, 140}, C::kPurple, a.question,
+           OpenHowToPlay(7));
+  k.Button(&panel, U::HOME_BUTTON, "BACK", {0, 360}, kBackButtonSize, C::kBlue, a.home, {}, 50);
+  // The small print: version and frame rate, and the background services' last words (the
+  // leaderboard, the update check, the ad network), out of the player's way.
+  const Color faint = C::kSoftText.WithAlpha(0.6f);
+  k.Label(&panel, "Version", {-360, 470}, {300, 40}, "HOOPFALL 1.0", 30, faint, false,
           TextAlign::Left);
-  k.Label(&panel, "Version", {-200, 570}, {400, 50}, "HOOPFALL 1.0", 40, C::kSoftText, false,
-          TextAlign::Left);
-  // The background services' last word: the update check and the ad network.
-  k.Label(&panel, "InAppStatusText", {0, 478}, {780, 44}, "", 34, C::kSoftText, false);
-  k.Label(&panel, std::string(U::AD_STATUS_TEXT), {0, 520}, {780, 44}, "", 34, C::kSoftText, false);
+  k.Label(&panel, "FPS (1)", {300, 470}, {120, 40}, "", 30, faint, false, TextAlign::Right);
+  k.Label(&panel, "FpsCaption", {398, 470}, {56, 40}, "fps", 30, faint, false, TextAlign::Left);
+  GameObject& diag = k.Node(&panel, "Diagnostics", {0, 560}, {800, 96});
+  const char* lines[] = {"LeaderboardStatusText", "InAppStatusText", U::AD_STATUS_TEXT.data()};
+  for (int i = 0; i < 3; ++i)
+    k.Label(&diag, lines[i], {0, -32.0f + 32 * i}, {800, 30}, "", 24, faint, false)
+        .GetComponent<engine::UIText>()
+        ->wrap = false;
 }
 
 /// Hands the status lines to the service components the scene holds under "Managers".
@@ -528,13 +623,17 @@ void WireServiceStatus(engine::Scene& scene, GeneralFunctions& gf) {
     return g ? g->GetComponent<engine::UIText>() : nullptr;
   };
   if (GameObject* g = scene.Find("Managers/AdManager"))
-    if (auto* c = g->GetComponent<AdManager>()) c->statusText = text(7, "Panel/AdStatusText");
+    if (auto* c = g->GetComponent<AdManager>()) {
+      c->statusText = text(7, "Panel/Diagnostics/AdStatusText");
+      // A rewarded video that cannot show tells the player so, as the other network does.
+      c->OnAdFailedToShowEvent.listeners.push_back(ShowNoVideoNotice);
+    }
   if (GameObject* g = scene.Find("Managers/PlayGameServices"))
     if (auto* c = g->GetComponent<PlayGameServices>())
-      c->debugText = text(1, "LeaderboardStatusText");
+      c->debugText = text(7, "Panel/Diagnostics/LeaderboardStatusText");
   if (GameObject* g = scene.Find("Managers/InAppUpdates"))
     if (auto* c = g->GetComponent<InAppUpdates>())
-      c->inAppStatusText = text(7, "Panel/InAppStatusText");
+      c->inAppStatusText = text(7, "Panel/Diagnostics/InAppStatusText");
 }
 
 void LoadingScreen(Kit& k, GameObject& s, const ScreensSetup& setup) {
@@ -555,7 +654,8 @@ void NotEnoughCoinsScreen(Kit& k, GameObject& s) {
   k.Picture(&panel, "Coins", {0, -100}, {200, 200}, a.coinStack);
   k.Label(&panel, "Text", {0, 70}, {760, 110},
           "Pick up coins in your runs, or unlock this ball with videos.", 44, C::kSoftText, false);
-  k.Button(&panel, U::SHOP_BUTTON, "BACK TO SHOP", {0, 250}, {600, 150}, C::kBlue, a.cart);
+  k.Button(&panel, U::SHOP_BUTTON, "BACK TO SHOP", {0, 250}, {560, kBackButtonSize.y}, C::kBlue,
+           a.cart, {}, 50);
 }
 
 // ---- 14, 15: the overlays
@@ -567,11 +667,83 @@ void NoticeOverlay(Kit& k, GameObject& s, const char* title, const char* text,
   // same colour, and must stand clear of it.
   k.Veil(s, 0.72f);
   GameObject& panel = k.Panel(&s, "Panel", At(540, 960), {840, 680});
+  Kit::SpringIn(panel);
   k.Picture(&panel, "Icon", {0, -222}, {110, 110},
             command == U::BACK_BUTTON ? k.art().video : k.art().survey);
   k.Label(&panel, "Title", {0, -105}, {760, 100}, title, 72);
   k.Label(&panel, "Text", {0, 20}, {740, 110}, text, 44, C::kSoftText, false);
   k.Button(&panel, command, "OK", {0, 210}, {360, 140}, C::kGreen, k.art().check, std::move(onOk));
+}
+
+// ---- the run's flourishes ---------------------------------------------------------------------
+
+void RunFlourishes(Kit& k, GameObject& canvas, GameObject& play) {
+  const ScreensArt& a = k.art();
+  GameObject& root = k.scene().CreateObject("Juice", &canvas);
+  auto& juice = root.AddComponent<RunJuice>();
+  juice.scoreLabel = play.Find(U::SCORE_TEXT);
+  juice.coinPill = play.Find("CoinsPill");
+  // The callout sits in the HUD band, right of the score: it never hides the ball.
+  GameObject& callout =
+      k.Label(&play, "Callout", At(772, kHudMidY), {270, 80}, "", 50, C::kGoldText);
+  callout.GetComponent<engine::UIText>()->wrap = false;
+  callout.SetActive(false);
+  juice.callout = &callout;
+  GameObject& flash = k.Node(&canvas, "HitFlash", {0, 0}, {kW, kH});
+  k.Image(flash, {}, Color{1, 0.97f, 0.92f, 0});
+  flash.SetActive(false);
+  juice.hitFlash = &flash;
+
+  // The light on a hoop as the ball drops through: a glow that swells and fades.
+  GameObject& hoop = k.scene().CreateObject("HoopFlash");
+  auto& glow = hoop.AddComponent<engine::SpriteRenderer>();
+  glow.sprite = a.glow;
+  glow.size = {3.4f, 2.0f};
+  glow.color = {1, 0.93f, 0.7f, 0};
+  glow.sortingOrder = order::kRingFront + 1;
+  auto& anim = hoop.AddComponent<engine::Animator>();
+  engine::AnimationClip c;
+  c.name = "Flash";
+  c.duration = 0.34f;
+  c.tracks = {
+      Track(engine::TrackProperty::Scale, {{0, 0.55f, engine::Ease::OutCubic}, {0.34f, 1.5f}}),
+      Track(engine::TrackProperty::Alpha, {{0, 0.95f, engine::Ease::In}, {0.34f, 0}})};
+  anim.AddClip(std::move(c));
+  hoop.SetActive(false);
+  juice.hoopFlash = &hoop;
+}
+
+// ---- coins flying into the wallet ------------------------------------------------------------
+
+void WalletCoins(Kit& k, GameObject& canvas, GeneralFunctions& gf) {
+  GameObject& root = k.scene().CreateObject("WalletFly", &canvas);
+  auto& fly = root.AddComponent<WalletFly>();
+  for (int i = 0; i < 8; ++i) {
+    GameObject& c = k.Picture(&root, "FlyingCoin", {0, 0}, {84, 84}, k.art().coin);
+    c.SetActive(false);
+    fly.coins.push_back(&c);
+  }
+  // Every wallet label of the screens (home, shop, ...).
+  std::function<void(GameObject&)> find = [&](GameObject& g) {
+    if (g.name() == U::COINSTEXT_INAPP) fly.walletLabels.push_back(&g);
+    for (auto& c : g.children()) find(*c);
+  };
+  find(canvas);
+  fly.congratulation = gf.randomRewardCongratulationObj;
+}
+
+// ---- the hint strip: why a button did nothing ---------------------------------------------
+
+void HintStripView(Kit& k, GameObject& canvas) {
+  GameObject& root = k.Node(&canvas, "Hints", {0, 0}, {0, 0});
+  auto& hints = root.AddComponent<HintStrip>();
+  const Vec2 size{900, 2 * hints.halfHeight};
+  GameObject& strip = k.Node(&root, "Strip", {0, 0}, size);
+  hints.background = &k.Image(strip, UiButton(int(size.x), int(size.y), C::kSlate));
+  hints.text = k.Label(&strip, "HintText", {0, -2}, {size.x - 60, size.y - 10}, "", 42, C::kText)
+                   .GetComponent<engine::UIText>();
+  strip.SetActive(false);
+  hints.view = &strip;
 }
 
 // ---- the congratulation
@@ -648,18 +820,27 @@ bool BuildScreens(engine::Scene& scene, GameObject& canvas, GeneralFunctions& sc
   GameObject* surveyNotice = pop[15];
   NoticeOverlay(k, *pop[15], "NO SURVEY", "No survey is available right now. Try again later.",
                 "SurveyNoticeOk", [surveyNotice] { surveyNotice->SetActive(false); });
+  RunFlourishes(k, canvas, *pop[0]);
+  HintStripView(k, canvas);
   Congratulation(k, canvas, setup);
   WireServiceStatus(scene, screens);
   // The shop, the gifts, the wheel, the card and the calendar have their own builder.
   BuildRewardScreens(scene, screens, setup);
+  WalletCoins(k, canvas, screens);
 
   if (GameObject* cam = setup.cameraObject) {
     if (!cam->GetComponent<CameraShake>()) cam->AddComponent<CameraShake>();
-    // The coins' target: the world point under the HUD's coin icon, in the plane z = 0.
+    // The coins' target: the world point under the HUD's coin icon, in the plane z = 0. The
+    // camera's position is drawn at the centre of its frame (the playfield), not of the screen.
     const float ppu = kH / (2.0f * setup.orthographicSize);
+    engine::Vec2 centre{kW * 0.5f, kH * 0.5f};
+    if (auto* c = cam->GetComponent<engine::Camera>()) {
+      const float toRef = kH / c->viewportHeight();
+      centre = c->FrameCentre() * toRef;
+    }
     GameObject& anchor = scene.CreateObject("ScoreIcon", cam);
-    anchor.transform().SetLocalPosition({(kHudCoinX - kW * 0.5f) / ppu,
-                                         (kH * 0.5f - kHudCoinY) / ppu,
+    anchor.transform().SetLocalPosition({(kHudCoinX - centre.x) / ppu,
+                                         (kH - kHudCoinY - centre.y) / ppu,
                                          -cam->transform().position().z});
     screens.scoreIcon = &anchor;
   }

@@ -32,9 +32,9 @@ class InAppPurchase;
 
 namespace content {
 
-/// Where the HUD's coin icon sits, reference pixels from the top-left corner; collected coins
-/// fly to the world point under it (GeneralFunctions::scoreIcon).
-inline constexpr float kHudCoinX = 100.0f, kHudCoinY = 240.0f;
+/// Where the HUD's coin icon sits, reference pixels from the top-left corner (in the HUD band
+/// of play_frame.h); collected coins fly to the world point under it (GeneralFunctions::scoreIcon).
+inline constexpr float kHudCoinX = 82.0f, kHudCoinY = 196.0f;
 
 struct ScreensSetup {
   /// Ball pictures by ball number: the logo, the shop's preview, the prize panel's default.

@@ -23,13 +23,13 @@ using synth::RenderTone;
 using synth::Tone;
 using synth::Wave;
 
-/// Effects end with a short fade so no clip starts or stops on a click; each gets its own peak
-/// so a frequent sound (the tap) stays gentler than a rare one (the crash).
-Buffer Finish(Buffer b, float peakDbfs, float fadeIn, float fadeOut) {
+/// Effects end with a short fade so no clip starts or stops on a click. They leave here at
+/// full scale; the mix (kBank) gives each its level.
+Buffer Finish(Buffer b, float fadeIn, float fadeOut) {
   synth::NormalizePeak(b, 0.0f);
   synth::SoftLimit(b, 0.8f);
   synth::FadeEdges(b, fadeIn, fadeOut);
-  synth::NormalizePeak(b, peakDbfs);
+  synth::NormalizePeak(b, 0.0f);
   return b;
 }
 
@@ -54,7 +54,7 @@ Buffer UIClick(int sr) {
                     .gate = 0.003f,
                     .gain = 0.25f,
                     .highpassHz = 3000.0f});
-  return Finish(std::move(b), -6.0f, 0.0005f, 0.008f);
+  return Finish(std::move(b), 0.0005f, 0.008f);
 }
 
 Buffer BallTap(int sr) {
@@ -84,7 +84,7 @@ Buffer BallTap(int sr) {
                     .lowpassHz = 900.0f,
                     .lowpassEndHz = 5000.0f,
                     .highpassHz = 500.0f});
-  return Finish(std::move(b), -4.0f, 0.001f, 0.01f);
+  return Finish(std::move(b), 0.001f, 0.01f);
 }
 
 Buffer BallBounce(int sr) {
@@ -116,7 +116,7 @@ Buffer BallBounce(int sr) {
                     .gate = 0.012f,
                     .gain = 0.4f,
                     .lowpassHz = 700.0f});
-  return Finish(std::move(b), -3.0f, 0.001f, 0.012f);
+  return Finish(std::move(b), 0.001f, 0.012f);
 }
 
 Buffer CoinCollect(int sr) {
@@ -142,7 +142,7 @@ Buffer CoinCollect(int sr) {
                     .gate = n.gate,
                     .gain = 0.6f});
   }
-  return Finish(std::move(b), -3.0f, 0.001f, 0.015f);
+  return Finish(std::move(b), 0.001f, 0.015f);
 }
 
 Buffer HeartCollect(int sr) {
@@ -169,7 +169,7 @@ Buffer HeartCollect(int sr) {
                     .gate = gate,
                     .gain = 0.35f});
   }
-  return Finish(std::move(b), -2.5f, 0.001f, 0.02f);
+  return Finish(std::move(b), 0.001f, 0.02f);
 }
 
 Buffer Successful(int sr) {
@@ -196,7 +196,7 @@ Buffer Successful(int sr) {
                     .gate = 0.25f,
                     .gain = p.gain});
   }
-  return Finish(std::move(b), -1.5f, 0.001f, 0.02f);
+  return Finish(std::move(b), 0.001f, 0.02f);
 }
 
 Buffer Destroyy(int sr) {
@@ -230,17 +230,20 @@ Buffer Destroyy(int sr) {
   // Saturating the sum is the crunch; the soft limiter never lets it reach full scale.
   synth::NormalizePeak(b, 0.0f);
   synth::SoftLimit(b, 0.45f);
-  return Finish(std::move(b), -1.5f, 0.0005f, 0.02f);
+  return Finish(std::move(b), 0.0005f, 0.02f);
 }
 
 Buffer GameOver(int sr) {
-  Buffer b(sr, 1.200f);
-  // G4, E♭4, C4: a soft, muted-brass saw with its sine; the last note sags and wavers.
+  Buffer b(sr, 1.450f);
+  // G4, E♭4, C4: a soft, muted-brass saw with its sine; the last note sags and wavers. It
+  // plays on the same step as the crash ("Destroyy") and waits for the crash to die away
+  // first, so the two never pile up.
+  constexpr float kAfterCrash = 0.22f;
   const struct {
     float start, note, endNote, gate, release, vibrato;
-  } notes[] = {{0.0f, 67.0f, 67.0f, 0.25f, 0.05f, 0.0f},
-               {0.3f, 63.0f, 63.0f, 0.25f, 0.05f, 0.0f},
-               {0.6f, 60.0f, 59.4f, 0.42f, 0.17f, 0.012f}};
+  } notes[] = {{kAfterCrash + 0.0f, 67.0f, 67.0f, 0.25f, 0.05f, 0.0f},
+               {kAfterCrash + 0.3f, 63.0f, 63.0f, 0.25f, 0.05f, 0.0f},
+               {kAfterCrash + 0.6f, 60.0f, 59.4f, 0.42f, 0.17f, 0.012f}};
   for (const auto& n : notes) {
     const Adsr env{.attack = 0.015f, .decay = 0.25f, .sustain = 0.7f, .release = n.release};
     const Tone brass{.wave = Wave::kSaw,
@@ -260,7 +263,7 @@ Buffer GameOver(int sr) {
     body.lowpassHz = 0.0f;
     RenderTone(b, n.start, body);
   }
-  return Finish(std::move(b), -5.0f, 0.002f, 0.03f);
+  return Finish(std::move(b), 0.002f, 0.03f);
 }
 
 /// The loop: 8 bars at 120 BPM (16 s) of C G Am F | C G F G. Bass in bouncing octaves, a
@@ -419,26 +422,31 @@ Buffer Music(int sr) {
   // the seam as smooth as the mix.
   synth::NormalizePeak(b, 0.0f);
   synth::SoftLimit(b, 0.6f);
-  synth::NormalizePeak(b, -9.0f);
+  synth::NormalizePeak(b, 0.0f);
   return b;
 }
 
 struct Entry {
   std::string_view name;
   Buffer (*make)(int sampleRate);
+  float peakDbfs;  // the clip's peak as played (its source plays at full volume)
 };
 
+// The mix. The music sits under every effect; the frequent sounds (tap, click) stay gentle and
+// the rare ones stand out. The loudest moments of a run are what plays at once: the music with
+// the crash (the game-over jingle waits for the crash to fade), and the music with a ring's
+// swish, its coin and a tap; each stays under -1 dBFS, so the device never clips.
 using U = Constants::Utility;
 constexpr Entry kBank[] = {
-    {U::MUSIC, Music},
-    {U::UICLICK, UIClick},
-    {U::GAMEOVER, GameOver},
-    {U::DESTROYY, Destroyy},
-    {U::HEART_COLLECT, HeartCollect},
-    {U::COIN_COLLECT, CoinCollect},
-    {U::BALL_BOUNCE, BallBounce},
-    {U::BALL_TAP, BallTap},
-    {U::SUCCESSFUL, Successful},
+    {U::MUSIC, Music, -11.95f},
+    {U::UICLICK, UIClick, -11.6f},
+    {U::GAMEOVER, GameOver, -8.5f},
+    {U::DESTROYY, Destroyy, -8.8f},
+    {U::HEART_COLLECT, HeartCollect, -10.0f},
+    {U::COIN_COLLECT, CoinCollect, -11.0f},
+    {U::BALL_BOUNCE, BallBounce, -11.2f},
+    {U::BALL_TAP, BallTap, -11.85f},
+    {U::SUCCESSFUL, Successful, -9.5f},
 };
 
 }  // namespace
@@ -447,7 +455,11 @@ std::vector<RenderedSound> RenderSoundBank(int sampleRate) {
   std::vector<RenderedSound> out;
   if (sampleRate <= 0) return out;
   out.reserve(std::size(kBank));
-  for (const Entry& e : kBank) out.push_back({e.name, synth::ToPcm16(e.make(sampleRate))});
+  for (const Entry& e : kBank) {
+    synth::Buffer b = e.make(sampleRate);
+    synth::NormalizePeak(b, e.peakDbfs);
+    out.push_back({e.name, synth::ToPcm16(b)});
+  }
   return out;
 }
 

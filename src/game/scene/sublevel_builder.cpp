@@ -320,6 +320,10 @@ GameObject& BuildSublevel(engine::Scene& scene, GameObject* parent, const Sublev
         {{0, 0.4f, engine::Ease::OutCubic}, {0.18f, 1.25f, engine::Ease::InOut}, {0.32f, 1.0f}}));
     pop.tracks.push_back(
         Track(engine::TrackProperty::PositionY, {{0, 0, engine::Ease::Out}, {0.6f, 0.5f}}));
+    // The points are read at a glance and then get out of the way (they stay up, unseen,
+    // until the ring is armed again).
+    pop.tracks.push_back(Track(engine::TrackProperty::Alpha,
+                               {{0, 1}, {0.35f, 1, engine::Ease::In}, {0.6f, 0}}));
     anim.AddClip(std::move(pop));
     anim.defaultClip = "Pop";
     show.SetActive(false);

@@ -21,8 +21,8 @@ class CameraShake : public engine::Component {
 
   ~CameraShake() override;
 
-  /// Starts (or restarts) a shake of `seconds` of real time.
-  void Shake(float seconds = 0.25f);
+  /// Starts (or restarts) a shake of `seconds` of real time, at `strength` times `amplitude`.
+  void Shake(float seconds = 0.25f, float strength = 1.0f);
   /// Real seconds of shake left.
   float remaining() const { return remaining_; }
   /// Shakes started so far.
@@ -36,6 +36,7 @@ class CameraShake : public engine::Component {
  private:
   engine::Camera* camera_ = nullptr;
   float duration_ = 0.0f;
+  float strength_ = 1.0f;
   float remaining_ = 0.0f;
   int shakes_ = 0;
 };

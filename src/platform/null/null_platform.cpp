@@ -131,6 +131,7 @@ bool NullPlatform::OpenUrl(std::string_view url) {
 }
 
 float NullPlatform::MeasureText(std::string_view text, float pixelSize, bool bold) const {
+  if (measure_) return measure_(text, pixelSize, bold);
   int codePoints = 0;
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) ++codePoints;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -69,8 +70,14 @@ class NullPlatform final : public engine::Platform {
   bool SetClipboard(std::string_view text) override;
   bool OpenUrl(std::string_view url) override;
   bool headless() const override { return true; }
-  /// An estimate: 0.55 x size per character (0.6 bold), counting UTF-8 code points.
+  /// An estimate: 0.55 x size per character (0.6 bold), counting UTF-8 code points; or the
+  /// measure set below.
   float MeasureText(std::string_view text, float pixelSize, bool bold) const override;
+  /// Measures text with `measure` instead of the estimate (a headless replay of a windowed
+  /// session lays its labels out with the window's fonts).
+  void SetTextMeasure(std::function<float(std::string_view, float, bool)> measure) {
+    measure_ = std::move(measure);
+  }
 
   NullAudio& nullAudio() { return audio_; }
   long long framesPresented() const { return framesPresented_; }
@@ -84,6 +91,7 @@ class NullPlatform final : public engine::Platform {
   static constexpr double kFrameSeconds = 1.0 / 60.0;
 
  private:
+  std::function<float(std::string_view, float, bool)> measure_;
   NullAudio audio_;
   std::deque<engine::InputState> inputs_;
   engine::AppEvents pendingEvents_;

@@ -3,14 +3,72 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 
 namespace platform {
 namespace {
+
+// ALSA prints its own "ALSA lib ..." lines straight to stderr when it probes for a card that
+// is not there, eight or so on a machine without sound, past -q. Its error handler takes them
+// instead; they are kept and handed to the log as information once the device is open (or not),
+// so -v still shows them and the one warning below stays the only thing a player sees. ALSA
+// may call the handler from SDL's audio thread, hence the lock.
+std::mutex alsaMutex;
+std::vector<std::string> alsaLines;
+
+void KeepAlsaLine(const char* file, int line, const char* function, int err, const char* fmt,
+                  ...) {
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
+  va_end(args);
+  std::string where = std::string(file ? file : "?") + ":" + std::to_string(line) + " (" +
+                      (function ? function : "?") + ")";
+  std::string message = std::string("sound: ALSA ") + where + ": " + text;
+  if (err != 0) message += " [error " + std::to_string(err) + "]";
+  std::lock_guard<std::mutex> lock(alsaMutex);
+  if (alsaLines.size() < 64) alsaLines.push_back(std::move(message));
+}
+
+// SDL loads libasound itself when it starts audio; loading it first (the same copy SDL will
+// get) lets the handler be in place before the first probe. Without libasound there is nothing
+// to quieten.
+void QuietenAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static bool done = false;
+  if (done) return;
+  done = true;
+#ifdef __EMSCRIPTEN__
+  // A browser has no ALSA (and no dlopen).
+  return;
+#endif
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!lib) return;
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+  if (set) set(&KeepAlsaLine);
+  // The library stays loaded: SDL uses it, and the handler must outlive every call.
+}
+
+void LogAlsaLines() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard<std::mutex> lock(alsaMutex);
+    lines.swap(alsaLines);
+  }
+  for (const std::string& l : lines) engine::Log::Info(l);
+}
+
 int MixVolume(float v) {
   v = std::clamp(v, 0.0f, 1.0f);
   return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
@@ -18,6 +76,12 @@ int MixVolume(float v) {
 }  // namespace
 
 SdlAudio::SdlAudio() {
+  QuietenAlsa();
+  Open();
+  LogAlsaLines();
+}
+
+void SdlAudio::Open() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::Log::Warning(std::string("sound: no audio device (") + SDL_GetError() +
                          "); playing silently");

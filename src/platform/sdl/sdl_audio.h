@@ -45,6 +45,7 @@ class SdlAudio final : public engine::AudioBackend {
     size_t sourceSize = 0;
     int sourceRate = 0;
   };
+  void Open();
   Mix_Chunk* ChunkFor(engine::AudioClipHandle clip);
   int ChannelOf(uint32_t voice) const;
   int FreeChannel() const;

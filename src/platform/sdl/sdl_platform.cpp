@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/log.h"
@@ -24,6 +27,14 @@ constexpr bool kFocusLossPauses = true;
 #else
 constexpr bool kFocusLossPauses = false;
 #endif
+
+// With no display SDL quietly falls back to a driver that shows nothing, and a windowed game
+// would run unseen forever. Those drivers are fine when asked for (tests, screenshots).
+bool OnRealDisplay(const char* driver, const char* requested) {
+  if (requested && *requested) return true;
+  std::string_view d = driver ? driver : "";
+  return d != "offscreen" && d != "dummy" && d != "evdev";
+}
 
 class SdlPlatform final : public engine::Platform {
  public:
@@ -91,6 +102,16 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video");
   videoStarted_ = true;
+  if (!options.hidden &&
+      !OnRealDisplay(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
+    if (error)
+      *error = std::string("no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
+                           "unset, SDL picked its '") +
+               SDL_GetCurrentVideoDriver() +
+               "' driver); run it on a desktop, or ask for a hidden window with "
+               "SDL_VIDEODRIVER=offscreen";
+    return false;
+  }
 
   int w = options.width > 0 ? options.width : 540;
   int h = options.height > 0 ? options.height : 960;
@@ -121,7 +142,7 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string* error) {
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     engine::Log::Info(std::string("renderer: ") + info.name);
 
-  text_ = std::make_unique<SdlText>(renderer_);
+  text_ = std::make_unique<SdlText>(renderer_, options.fontDir);
   draw_ = std::make_unique<SdlRenderer>(renderer_, text_.get());
   audio_ = std::make_unique<SdlAudio>();
   UpdateGeometry();
@@ -296,6 +317,14 @@ bool SdlPlatform::OpenUrl(std::string_view url) {
 }
 
 }  // namespace
+
+std::function<float(std::string_view, float, bool)> CreateSdlTextMeasure() {
+  // Measuring needs no renderer: only the fonts.
+  auto text = std::make_shared<SdlText>(nullptr);
+  return [text](std::string_view s, float pixelSize, bool bold) {
+    return text->Measure(s, pixelSize, bold);
+  };
+}
 
 std::unique_ptr<engine::Platform> CreateSdlPlatform(const SdlOptions& options, std::string* error) {
   auto platform = std::make_unique<SdlPlatform>();

@@ -14,6 +14,25 @@ SDL_Rect PixelRect(float x, float y, float w, float h) {
   int x1 = static_cast<int>(std::ceil(x + w)), y1 = static_cast<int>(std::ceil(y + h));
   return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
+
+// Whether the quad is an upright rectangle holding all of `r`.
+bool CoversRect(const engine::DrawQuad& q, const SDL_Rect& r) {
+  const engine::Vec2* c = q.corners;
+  const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
+  if (!upright) return false;
+  const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
+  const float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
+  return x0 <= float(r.x) && y0 <= float(r.y) && x1 >= float(r.x + r.w) && y1 >= float(r.y + r.h);
+}
+
+const engine::DrawQuad* FirstQuad(const engine::DrawList& list) {
+  for (const engine::DrawCmd& cmd : list.cmds) {
+    if (cmd.kind == engine::DrawCmd::Kind::ClipOn) continue;  // the viewport's own clip
+    if (cmd.kind != engine::DrawCmd::Kind::Quad || cmd.index >= list.quads.size()) return nullptr;
+    return &list.quads[cmd.index];
+  }
+  return nullptr;
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlText* text) : renderer_(renderer), text_(text) {
@@ -79,6 +98,8 @@ SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
     SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
   }
   SDL_UpdateTexture(u.texture, nullptr, tex->pixels.data(), u.w * 4);
+  u.opaque = std::all_of(tex->pixels.begin(), tex->pixels.end(),
+                         [](uint32_t p) { return (p >> 24) == 0xff; });
   return u.texture;
 }
 
@@ -114,17 +135,109 @@ void SdlRenderer::ApplyClip() {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
+double SdlRenderer::PixelsFilled(const engine::DrawList& list, const ViewRect& viewport,
+                                 int drawableW, int drawableH) {
+  const SDL_Rect view = PixelRect(viewport.x, viewport.y, viewport.w, viewport.h);
+  // Under an opaque backdrop only the bars are drawn; otherwise the clear, then the clear
+  // colour over the view.
+  double filled = double(drawableW) * double(drawableH) + double(view.w) * double(view.h);
+  if (const engine::DrawQuad* q = FirstQuad(list);
+      q && q->texture && q->color.a >= 1.0f && CoversRect(*q, view)) {
+    const engine::Texture* t = engine::Textures::Get(q->texture);
+    if (t && !t->pixels.empty() &&
+        std::all_of(t->pixels.begin(), t->pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; }))
+      filled = double(drawableW) * double(drawableH) - double(view.w) * double(view.h);
+  }
+  std::vector<SDL_Rect> clips{view};
+  for (const engine::DrawCmd& cmd : list.cmds) {
+    if (cmd.kind == engine::DrawCmd::Kind::ClipOn) {
+      SDL_Rect want = PixelRect(cmd.clip[0], cmd.clip[1], cmd.clip[2], cmd.clip[3]), in{};
+      if (!SDL_IntersectRect(&clips.back(), &want, &in)) in = SDL_Rect{0, 0, 0, 0};
+      clips.push_back(in);
+    } else if (cmd.kind == engine::DrawCmd::Kind::ClipOff) {
+      if (clips.size() > 1) clips.pop_back();
+    } else if (cmd.kind == engine::DrawCmd::Kind::Quad && cmd.index < list.quads.size()) {
+      const engine::DrawQuad& q = list.quads[cmd.index];
+      if (q.color.a <= 0) continue;
+      // The quad's own area, scaled by how much of its bounds the clip keeps.
+      double area = 0;
+      float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+      for (int i = 0; i < 4; ++i) {
+        const engine::Vec2 a = q.corners[i], b = q.corners[(i + 1) % 4];
+        area += double(a.x) * b.y - double(b.x) * a.y;
+        x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y),
+        y1 = std::max(y1, a.y);
+      }
+      const double bounds = double(x1 - x0) * double(y1 - y0);
+      if (bounds <= 0) continue;
+      const SDL_Rect& c = clips.back();
+      const double kx = std::max(0.0, std::min<double>(x1, c.x + c.w) - std::max<double>(x0, c.x));
+      const double ky = std::max(0.0, std::min<double>(y1, c.y + c.h) - std::max<double>(y0, c.y));
+      filled += std::fabs(area) / 2 * (kx * ky / bounds);
+    }
+  }
+  return filled;
+}
+
+int SdlRenderer::Bars(const SDL_Rect& view, int drawableW, int drawableH, SDL_Rect out[2]) {
+  int n = 0;
+  if (view.x > 0) out[n++] = SDL_Rect{0, 0, view.x, drawableH};
+  if (view.x + view.w < drawableW)
+    out[n++] = SDL_Rect{view.x + view.w, 0, drawableW - view.x - view.w, drawableH};
+  if (n > 0) return n;
+  if (view.y > 0) out[n++] = SDL_Rect{0, 0, drawableW, view.y};
+  if (view.y + view.h < drawableH)
+    out[n++] = SDL_Rect{0, view.y + view.h, drawableW, drawableH - view.y - view.h};
+  return n;
+}
+
+const engine::DrawQuad* SdlRenderer::Backdrop(const engine::DrawList& list, const SDL_Rect& view) {
+  const engine::DrawQuad* q = FirstQuad(list);
+  if (!q || !q->texture || q->color.a < 1.0f || view.w <= 0 || view.h <= 0 || !CoversRect(*q, view))
+    return nullptr;
+  bool skip = false;
+  if (!TextureFor(q->texture, &skip) || skip) return nullptr;
+  return textures_[q->texture.id].opaque ? q : nullptr;
+}
+
 void SdlRenderer::Draw(const engine::DrawList& list, const ViewRect& viewport) {
   const engine::Color& bg = list.clearColor;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r * kBarShade), ColorByte(bg.g * kBarShade),
-                         ColorByte(bg.b * kBarShade), 255);
-  SDL_RenderClear(renderer_);
   SDL_Rect view = PixelRect(viewport.x, viewport.y, viewport.w, viewport.h);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
-  SDL_RenderFillRect(renderer_, &view);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  int drawableW = 0, drawableH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH) != 0)
+    drawableW = view.x + view.w, drawableH = view.y + view.h;
+  if (const engine::DrawQuad* backdrop = Backdrop(list, view)) {
+    // The background covers the viewport, so only the bars need drawing: the same picture,
+    // grown about its centre until it covers the drawable, dimmed.
+    SDL_Rect bars[2];
+    const int n = Bars(view, drawableW, drawableH, bars);
+    if (n > 0) {
+      engine::DrawQuad q = *backdrop;
+      const engine::Vec2 mid = (q.corners[0] + q.corners[2]) * 0.5f;
+      const float halfW = std::fabs(q.corners[1].x - q.corners[0].x) * 0.5f;
+      const float halfH = std::fabs(q.corners[3].y - q.corners[0].y) * 0.5f;
+      const float grow = std::max({1.0f,
+                                   std::max(mid.x, float(drawableW) - mid.x) / std::max(halfW, 1.0f),
+                                   std::max(mid.y, float(drawableH) - mid.y) / std::max(halfH, 1.0f)});
+      for (engine::Vec2& c : q.corners) c = mid + (c - mid) * grow;
+      q.color = engine::Color{q.color.r * kBarShade, q.color.g * kBarShade, q.color.b * kBarShade, 1};
+      for (int i = 0; i < n; ++i) {
+        SDL_RenderSetClipRect(renderer_, &bars[i]);
+        batchTexture_ = nullptr;
+        AddQuad(q);
+        Flush();
+      }
+    }
+  } else {
+    SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r * kBarShade), ColorByte(bg.g * kBarShade),
+                           ColorByte(bg.b * kBarShade), 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
+    SDL_RenderFillRect(renderer_, &view);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
 
   // World sprites may reach past the reference frame; the bars hide that.
   clips_.clear();

@@ -24,12 +24,21 @@ class SdlRenderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   /// Renders the whole frame into the back buffer (does not present). Drawing is clipped to
-  /// `viewport`; the rest of the drawable shows bars in a darker shade of the clear colour.
+  /// `viewport`. When the frame opens with an opaque picture over the whole viewport (the
+  /// world's background), nothing is cleared: the bars beside or above the viewport show that
+  /// picture again, stretched over the drawable and dimmed. Otherwise the drawable is cleared
+  /// to a darker shade of the clear colour and the viewport filled with the clear colour.
   void Draw(const engine::DrawList& list, const ViewRect& viewport);
   /// Forgets every uploaded texture (the renderer lost them, or the textures were replaced).
   void DropTextures();
 
-  /// How much darker the bars are than the frame's clear colour.
+  /// The pixels Draw() fills for this list in a drawable of this size, counting every pass
+  /// over a pixel (clears, fills, each quad's covered area inside its clip; texts are left
+  /// out). Divided by the drawable's pixels it is the frame's overdraw.
+  static double PixelsFilled(const engine::DrawList& list, const ViewRect& viewport,
+                             int drawableW, int drawableH);
+
+  /// How much darker the bars are than the frame's clear colour (or its background).
   static constexpr float kBarShade = 0.55f;
 
  private:
@@ -39,7 +48,13 @@ class SdlRenderer {
     uint32_t version = 0;
     int w = 0, h = 0;
     bool broken = false;  ///< pixel data did not match the size; logged once, not drawn
+    bool opaque = false;  ///< every pixel has full alpha
   };
+  /// The first quad of the list when it is an opaque picture covering all of `view` (drawn
+  /// first, so nothing under it shows), or nullptr.
+  const engine::DrawQuad* Backdrop(const engine::DrawList& list, const SDL_Rect& view);
+  /// The parts of the drawable outside the viewport (0 to 2 rectangles).
+  static int Bars(const SDL_Rect& view, int drawableW, int drawableH, SDL_Rect out[2]);
   /// The SDL texture for a sprite, nullptr for a solid quad; sets `skip` for unusable art.
   SDL_Texture* TextureFor(engine::SpriteHandle handle, bool* skip);
   void AddQuad(const engine::DrawQuad& q);

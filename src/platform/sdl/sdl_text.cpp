@@ -18,9 +18,10 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
   return !out->empty();
 }
 
-std::vector<std::string> FontDirs() {
+std::vector<std::string> FontDirs(const std::string& own) {
   std::vector<std::string> dirs;
   if (const char* env = std::getenv("HOOPFALL_FONT_DIR"); env && *env) dirs.emplace_back(env);
+  if (!own.empty()) dirs.push_back(own);
   for (const char* d :
        {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
         "/usr/local/share/fonts", "/usr/share/fonts/truetype"})
@@ -37,11 +38,12 @@ float Estimate(std::string_view text, float pixelSize, bool bold) {
 
 }  // namespace
 
-SdlText::SdlText(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlText::SdlText(SDL_Renderer* renderer, const std::string& fontDir) : renderer_(renderer) {
   std::string tried;
-  for (const std::string& dir : FontDirs()) {
+  for (const std::string& dir : FontDirs(fontDir)) {
     if (ReadFile(dir + "/DejaVuSans.ttf", &regular_)) {
       if (!ReadFile(dir + "/DejaVuSans-Bold.ttf", &bold_)) bold_.clear();
+      engine::Log::Info("text: fonts from " + dir);
       break;
     }
     tried += (tried.empty() ? "" : ", ") + dir;

@@ -24,9 +24,10 @@ inline uint8_t ColorByte(float v) {
 
 class SdlText {
  public:
-  /// Finds the fonts (DejaVu under /usr/share/fonts, or $HOOPFALL_FONT_DIR first) and starts
+  /// Finds the fonts ($HOOPFALL_FONT_DIR first, then `fontDir` when not empty, then DejaVu under
+  /// /usr/share/fonts) and starts
   /// SDL_ttf. Without them, logs one error and draws no text from then on.
-  explicit SdlText(SDL_Renderer* renderer);
+  explicit SdlText(SDL_Renderer* renderer, const std::string& fontDir = {});
   ~SdlText();
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;

@@ -178,6 +178,7 @@ bool LeaderboardStandin::CanServe(const std::string& name, const char* what) {
 
 void LeaderboardStandin::ReportScore(int64_t value, const std::string& name,
                                      ScoreReported onResult) {
+  ++scoresSent_;
   const bool ok = CanServe(name, "report");
   if (online_ && ok) {
     online_->Report(value, [cb = std::move(onResult)](bool success) {
@@ -350,7 +351,10 @@ void LeaderboardStandin::SyncView() {
     if (!used) continue;
     const LeaderboardScore& s = *rows[i];
     r.rank->SetText(std::to_string(s.rank));
-    r.name->SetText(s.isLocalPlayer ? s.playerName + "  (you)" : s.playerName);
+    // The local player's own name gets a "(you)" mark; the stand-in's default name, "You",
+    // says so already.
+    const bool marked = s.isLocalPlayer && s.playerName != "You";
+    r.name->SetText(marked ? s.playerName + "  (you)" : s.playerName);
     r.score->SetText(std::to_string(s.value));
     r.background->color = s.isLocalPlayer ? Color::RGB(0xfde7d0) : Color::RGB(0xf4f6f9);
     r.name->bold = s.isLocalPlayer;

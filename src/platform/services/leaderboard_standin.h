@@ -78,6 +78,8 @@ class LeaderboardStandin final : public ServiceStandin, public LeaderboardServic
   std::vector<LeaderboardScore> Ranking() const;
   /// The player's best on the board, if reported.
   std::optional<int64_t> playerBest() const;
+  /// Scores the game sent (ReportScore calls, taken or refused) since start.
+  int scoresSent() const { return scoresSent_; }
   /// The online board, when leaderboard.url is set; null for the local table.
   const OnlineBoard* online() const { return online_.get(); }
   /// Waits until the online board has answered every request made so far (no-op offline).
@@ -103,6 +105,7 @@ class LeaderboardStandin final : public ServiceStandin, public LeaderboardServic
   engine::PrefStore* store_;
   bool runtime_ = false, signedIn_ = false, signingIn_ = false;
   bool warnedRuntime_ = false;
+  int scoresSent_ = 0;
   HandlerList<> signInSucceeded_, signInFailed_;
   std::vector<Entry> entries_;
   bool panelOpen_ = false;

@@ -1,5 +1,6 @@
 #include "platform/services/service_overlays.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -26,6 +27,21 @@ std::string Flag(bool b) {
 
 std::string BannerEdges(bool top, bool bottom) {
   return top && bottom ? "both" : top ? "top" : bottom ? "bottom" : "none";
+}
+
+// One field of every scheduled reminder, in the order they fire, joined by " | ".
+template <class Field>
+std::string Reminders(ServiceOverlays& s, Field field) {
+  auto scheduled = s.notifications().Scheduled();
+  std::stable_sort(scheduled.begin(), scheduled.end(), [](auto& a, auto& b) {
+    return a.notification.fireTime < b.notification.fireTime;
+  });
+  std::string out;
+  for (const NotificationIntent& r : scheduled) {
+    if (!out.empty()) out += " | ";
+    out += field(r.notification);
+  }
+  return out;
 }
 
 // Paths for `expect` and the state dump, all exact (no prefix), so the game may add its own
@@ -115,6 +131,22 @@ const std::pair<const char*, Readout> kReadouts[] = {
     {"toast", [](ServiceOverlays& s) { return std::string(s.toast().current()); }},
     {"share.count",
      [](ServiceOverlays& s) { return std::to_string(s.share() ? s.share()->shares() : 0); }},
+    {"share.text",
+     [](ServiceOverlays& s) { return s.share() ? s.share()->lastShared() : std::string(); }},
+    {"share.url",
+     [](ServiceOverlays& s) { return s.share() ? s.share()->lastOpened() : std::string(); }},
+    {"leaderboard.sent",
+     [](ServiceOverlays& s) { return std::to_string(s.leaderboard().scoresSent()); }},
+    {"notifications.titles",
+     [](ServiceOverlays& s) { return Reminders(s, [](auto& n) { return n.title; }); }},
+    {"notifications.texts",
+     [](ServiceOverlays& s) { return Reminders(s, [](auto& n) { return n.text; }); }},
+    {"notifications.icons",
+     [](ServiceOverlays& s) {
+       return Reminders(s, [](auto& n) { return n.smallIcon + "/" + n.largeIcon; });
+     }},
+    {"notifications.launch",
+     [](ServiceOverlays& s) { return s.notifications().launchChannel(); }},
 };
 
 void RegisterReadouts() {

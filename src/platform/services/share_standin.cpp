@@ -40,6 +40,7 @@ bool ShareStandin::OpenUrl(std::string_view address) {
     engine::Log::Warning("the browser could not open " + std::string(address));
     return false;
   }
+  lastOpened_ = address;
   return true;
 }
 

@@ -29,12 +29,15 @@ class ShareStandin final : public ServiceStandin, public ShareService {
   int shares() const { return shares_; }
   /// What the last share put on the clipboard.
   const std::string& lastShared() const { return lastShared_; }
+  /// The last address handed to the browser ("" for none).
+  const std::string& lastOpened() const { return lastOpened_; }
 
  private:
   engine::Platform& platform_;
   Toast* toast_;
   int shares_ = 0;
   std::string lastShared_;
+  std::string lastOpened_;
 };
 
 }  // namespace platform::services
