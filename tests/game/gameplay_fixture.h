@@ -155,7 +155,7 @@ class GameplayScene : public game_test::SceneFixture {
   std::vector<engine::GameObject*> sublevels;
   std::vector<engine::GameObject*> balls;
   engine::GameObject* scoreIcon = nullptr;
-  std::vector<engine::SpriteHandle> themeSprites, wallSprites;
+  std::vector<engine::SpriteHandle> themeSprites;
 
  private:
   engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::Vec3 local) {
@@ -218,19 +218,6 @@ class GameplayScene : public game_test::SceneFixture {
     Box<engine::BoxCollider2D>(enemy, {0.6f, 0.6f}, false);
   }
 
-  void BuildBall(int i) {
-    engine::GameObject& b = scene->CreateObject("Ball" + std::to_string(i));
-    b.SetTag("Player");
-    b.transform().SetLocalPosition({0.0f, 2.0f, 0.0f});
-    b.AddComponent<engine::Rigidbody2D>();
-    b.AddComponent<engine::CircleCollider2D>().SetRadius(0.3f);
-    b.AddComponent<engine::SpriteRenderer>();
-    b.AddComponent<Player>();
-    Child(b, "BlastParticle", {0, 0, 0}).AddComponent<engine::ParticleEffect>();
-    b.SetActive(false);
-    balls.push_back(&b);
-  }
-
   void Build() {
     engine::GameObject& ui = scene->CreateObject("Screens");
     screens = &ui.AddComponent<GeneralFunctions>();
@@ -256,14 +243,7 @@ class GameplayScene : public game_test::SceneFixture {
     for (int i = 0; i < 2; ++i)
       screens->diffPopBgImagesList.push_back(
           &Child(ui, "PopBg" + std::to_string(i), {0, 0, 0}).AddComponent<engine::UIImage>());
-    for (int i = 0; i < 4; ++i)
-      wallSprites.push_back(engine::SpriteHandle{static_cast<uint32_t>(200 + i)});
-    screens->leftRightWallSprite = wallSprites;
-    for (int i = 0; i < 2; ++i) {
-      engine::GameObject& wall = scene->CreateObject(i == 0 ? "LeftWall" : "RightWall");
-      wall.AddComponent<engine::SpriteRenderer>().sprite = wallSprites[i];
-      screens->leftRightWallObject.push_back(&wall);
-    }
+    BuildWalls();
     screens->startBurst = &Child(ui, "StartBurst", {0, 0, 0});
     screens->startBurst->SetActive(false);
     screens->bestScoreObject = &Child(ui, "BestScore", {0, 0, 0});
@@ -290,7 +270,8 @@ class GameplayScene : public game_test::SceneFixture {
     engine::GameObject& mgr = scene->CreateObject("GamePlayManager");
     manager = &mgr.AddComponent<GamePlayManager>();
     for (int i = 0; i < options.sublevels; ++i) BuildSublevel(i);
-    for (int i = 0; i < options.balls; ++i) BuildBall(i);
+    for (int i = 0; i < options.balls; ++i)
+      balls.push_back(&BuildBall(i, engine::SpriteHandle{}, {0.0f, 2.0f, 0.0f}));
     manager->subLevels = sublevels;
     manager->Balls = balls;
   }

@@ -11,15 +11,21 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "engine/sprite_renderer.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "game/gameplay/player.h"
 #include "game/screens/general_functions.h"
 #include "game/screens/sound_manager.h"
 #include "game/state/game_manager.h"
@@ -43,6 +49,8 @@ class SceneFixture {
   engine::ManualClock clock;
   std::unique_ptr<engine::Scene> scene;
   GeneralFunctions* screens = nullptr;
+  /// The four wall pictures handed to the screen controller (sprites 200 to 203).
+  std::vector<engine::SpriteHandle> wallSprites;
 
  protected:
   SceneFixture(uint32_t seed, std::optional<engine::UtcTime> start)
@@ -63,6 +71,32 @@ class SceneFixture {
     SoundManager::vibrate = nullptr;
     if (ownsClock_) engine::Clock::Install(nullptr);
     engine::Prefs::Install(nullptr);
+  }
+
+  /// The two walls the screen controller repaints, showing the first two wall pictures.
+  void BuildWalls() {
+    for (int i = 0; i < 4; ++i)
+      wallSprites.push_back(engine::SpriteHandle{static_cast<uint32_t>(200 + i)});
+    screens->leftRightWallSprite = wallSprites;
+    for (int i = 0; i < 2; ++i) {
+      engine::GameObject& wall = scene->CreateObject(i == 0 ? "LeftWall" : "RightWall");
+      wall.AddComponent<engine::SpriteRenderer>().sprite = wallSprites[i];
+      screens->leftRightWallObject.push_back(&wall);
+    }
+  }
+  /// An inactive ball "Ball<i>" tagged "Player" at local `at`: a body, a 0.3 circle, `sprite`,
+  /// the ball controller and its "BlastParticle" burst.
+  engine::GameObject& BuildBall(int i, engine::SpriteHandle sprite, engine::Vec3 at) {
+    engine::GameObject& b = scene->CreateObject("Ball" + std::to_string(i));
+    b.SetTag("Player");
+    b.transform().SetLocalPosition(at);
+    b.AddComponent<engine::Rigidbody2D>();
+    b.AddComponent<engine::CircleCollider2D>().SetRadius(0.3f);
+    b.AddComponent<engine::SpriteRenderer>().sprite = sprite;
+    b.AddComponent<Player>();
+    scene->CreateObject("BlastParticle", &b).AddComponent<engine::ParticleEffect>();
+    b.SetActive(false);
+    return b;
   }
 
   /// Index of the single active popup among the first `count`, -1 for none, -2 for several.

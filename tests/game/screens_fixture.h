@@ -126,7 +126,7 @@ class ScreensScene : public game_test::SceneFixture {
   InAppPurchase* shop = nullptr;
   AdManager* ads = nullptr;
   GamePlayManager* manager = nullptr;
-  std::vector<engine::SpriteHandle> themeSprites, wallSprites, ballSprites;
+  std::vector<engine::SpriteHandle> themeSprites, ballSprites;
 
  private:
   void Build() {
@@ -166,14 +166,7 @@ class ScreensScene : public game_test::SceneFixture {
       theme.SetActive(false);
       screens->bgThemeObjects.push_back(&theme);
     }
-    for (int i = 0; i < 4; ++i)
-      wallSprites.push_back(engine::SpriteHandle{static_cast<uint32_t>(200 + i)});
-    screens->leftRightWallSprite = wallSprites;
-    for (int i = 0; i < 2; ++i) {
-      GameObject& wall = scene->CreateObject(i == 0 ? "LeftWall" : "RightWall");
-      wall.AddComponent<engine::SpriteRenderer>().sprite = wallSprites[i];
-      screens->leftRightWallObject.push_back(&wall);
-    }
+    BuildWalls();
 
     GameObject& soundObj = scene->CreateObject("SoundManager");
     sound_ = &soundObj.AddComponent<SoundManager>();
@@ -198,17 +191,8 @@ class ScreensScene : public game_test::SceneFixture {
       sub.SetActive(false);
       manager->subLevels.push_back(&sub);
     }
-    for (int i = 0; i < kBalls; ++i) {
-      GameObject& b = scene->CreateObject("Ball" + std::to_string(i));
-      b.SetTag("Player");
-      b.AddComponent<engine::Rigidbody2D>();
-      b.AddComponent<engine::CircleCollider2D>().SetRadius(0.3f);
-      b.AddComponent<engine::SpriteRenderer>().sprite = ballSprites[i];
-      b.AddComponent<Player>();
-      scene->CreateObject("BlastParticle", &b).AddComponent<engine::ParticleEffect>();
-      b.SetActive(false);
-      manager->Balls.push_back(&b);
-    }
+    for (int i = 0; i < kBalls; ++i)
+      manager->Balls.push_back(&BuildBall(i, ballSprites[i], {0, 0, 0}));
   }
 };
 
