@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/autoplay_bot.h"
@@ -11,14 +12,19 @@
 
 namespace bench {
 
-/// A fresh folder under /tmp, removed with everything in it at the end of its scope.
+/// A fresh folder under /tmp, removed with everything in it at the end of its scope. When it
+/// cannot be made the path stays empty (nothing is ever removed but the folder made here).
 struct TempDir {
   std::string path;
   TempDir() {
     char buf[] = "/tmp/hoopfall-bench-XXXXXX";
-    path = mkdtemp(buf) ? buf : "/tmp";
+    if (mkdtemp(buf)) path = buf;
   }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
+  ~TempDir() {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 };

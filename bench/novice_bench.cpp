@@ -17,19 +17,13 @@
 #include "app/runtime.h"
 #include "engine/log.h"
 #include "game/gameplay/camera_follow.h"
+#include "bench_support.h"
 #include "game/gameplay/game_play_manager.h"
 #include "game/state/game_manager.h"
 
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char buf[] = "/tmp/hoopfall-bench-XXXXXX";
-    path = mkdtemp(buf) ? buf : "/tmp";
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-};
+using bench::TempDir;
 
 constexpr double kFrame = 1.0 / 60.0;  // the headless frame
 
