@@ -41,6 +41,8 @@ class AutoplayBot final : public Bot {
   bool WantsTap();
   void DriveMenus();
   void CollectEnemies();
+  /// World y of the lowest ceiling above height `y` (1e9 when there is none).
+  float CeilingAbove(float y) const;
 
   engine::Scene& scene_;
   bool driveMenus_;
@@ -48,6 +50,13 @@ class AutoplayBot final : public Bot {
   int cooldown_ = 0;
   int menuDelay_ = 0;
   long long frame_ = 0;
+  engine::GameObject* columnTop_ = nullptr;
+  /// The lowest the ball has been in this run, and since when it has not got any deeper.
+  float lowest_ = 0, lastY_ = 0;
+  bool haveLowest_ = false;
+  double stalledSince_ = 0;
+  double playClock_ = 0;  ///< game time with play on, as the bot has seen it
+  float margin_ = 0;  ///< clearance kept from obstacles right now
   /// An obstacle near the ball and how it will move: the bot tests where a point will be
   /// relative to the obstacle, since the obstacle's shape is only known where it is now.
   struct Enemy {
