@@ -1,4 +1,5 @@
-// Same seed and the same recorded taps give the same state, frame for frame.
+// Same seed and the same recorded taps give the same state, frame for frame; on the real game
+// the seed alone decides a whole stretch of attract-mode play.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "app/demo_content.h"
+#include "app/game_content.h"
 #include "app/runtime.h"
 
 namespace {
@@ -49,6 +51,40 @@ TEST(Determinism, SameSeedAndTapsGiveTheSameStateHash) {
   std::vector<int> other = taps;
   other[3] += 3;  // one tap three frames (two physics steps) later
   EXPECT_NE(Play(42, other, 600), first) << "the hash must notice a different input";
+}
+
+// The real content with the bot playing (attract mode: it also presses play, tap-to-play and
+// restart), ads off so that no full-screen ad decides when play resumes: 70 s of game time,
+// the loading screen included, folded frame by frame.
+uint64_t PlayRealGame(unsigned long long seed, int frames) {
+  char dir[] = "/tmp/hoopfall-determinism-XXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  app::Options o;
+  o.headless = true;
+  o.quiet = true;
+  o.dataDir = dir;
+  o.seed = seed;
+  o.autoplay = true;
+  o.sets = {{"ads.fill", "0"}, {"videoads.fill", "0"}};
+  uint64_t hash = 0;
+  {
+    app::Runtime rt;
+    std::string err;
+    EXPECT_EQ(rt.Init(o, app::MakeDefaultContent(), &err), 0) << err;
+    for (int f = 0; f < frames; ++f) {
+      rt.Step(engine::InputState{});
+      hash = (hash ^ rt.StateHash()) * 1099511628211ULL;
+    }
+  }
+  std::system((std::string("rm -rf ") + dir).c_str());
+  return hash;
+}
+
+TEST(Determinism, TheRealGameReplaysFromItsSeedAndDiffersAcrossSeeds) {
+  constexpr int kFrames = 70 * 60;
+  const uint64_t first = PlayRealGame(42, kFrames);
+  EXPECT_EQ(PlayRealGame(42, kFrames), first);
+  EXPECT_NE(PlayRealGame(43, kFrames), first) << "the seed must reach the game";
 }
 
 }  // namespace
