@@ -351,13 +351,27 @@ TEST(GameplayRing, HandsOverToTheNextSublevelAfterAFifthOfASecond) {
   EXPECT_TRUE(sub->Find("GoalScoreShow")->activeSelf()) << "the points stay shown";
 }
 
-TEST(GameplayRing, LidGoesUpWhenTheBallLeavesTheZoneAndDownWhenRearmed) {
+// A run under way, and the second sublevel's lid and boundary zone.
+struct LidScene {
   GameplayScene fx;
-  fx.BeginAndLoad();
-  fx.StartRun();
-  GameObject* sub = fx.manager->Level[1];
-  GameObject* lid = sub->Find("Boundry (1)");
-  const Vec3 zone = sub->Find("Zone")->transform().position();
+  GameObject* sub = nullptr;
+  GameObject* lid = nullptr;
+  Vec3 zone;
+  LidScene() {
+    fx.BeginAndLoad();
+    fx.StartRun();
+    sub = fx.manager->Level[1];
+    lid = sub->Find("Boundry (1)");
+    zone = sub->Find("Zone")->transform().position();
+  }
+};
+
+TEST(GameplayRing, LidGoesUpWhenTheBallLeavesTheZoneAndDownWhenRearmed) {
+  LidScene ls;
+  GameplayScene& fx = ls.fx;
+  GameObject* sub = ls.sub;
+  GameObject* lid = ls.lid;
+  const Vec3 zone = ls.zone;
   fx.Launch({zone.x, zone.y + 1.2f, 0.0f}, {0.0f, -6.0f});
   fx.StepUntil([&] { return fx.ballObject()->transform().position().y < zone.y - 1.0f; });
   EXPECT_TRUE(lid->activeSelf());
@@ -384,12 +398,10 @@ TEST(GameplayRing, LidStaysDownUnlessTheBallWentOutThroughTheZoneBottom) {
       {"burst just above the bottom edge, lifted out of the top", -0.45f, 0.0f, true, false},
   };
   for (const Case& c : cases) {
-    GameplayScene fx;
-    fx.BeginAndLoad();
-    fx.StartRun();
-    GameObject* sub = fx.manager->Level[1];
-    GameObject* lid = sub->Find("Boundry (1)");
-    const Vec3 zone = sub->Find("Zone")->transform().position();
+    LidScene ls;
+    GameplayScene& fx = ls.fx;
+    GameObject* lid = ls.lid;
+    const Vec3 zone = ls.zone;
     fx.Launch({zone.x, zone.y + c.startAbove, 0.0f}, {0.0f, c.vy});
     for (int i = 0; i < 20; ++i) fx.Step();
     if (c.gameOver) {
