@@ -5,7 +5,9 @@
 //
 // Prints one summary line per soak:
 //   soak=revives runs=1000 seeds=50 stuck_runs=0 bot_rings_per_run=... revives_by_life=...
-// HOOPFALL_SOAK_SCALE (default 1) multiplies the number of seeds, for quick local checks.
+// HOOPFALL_SOAK_SCALE (default 1) multiplies the number of seeds, for quick local checks;
+// HOOPFALL_SOAK_SHARD=i/n plays only every n-th seed from the i-th, so that n processes share
+// one soak (add their runs and stuck runs up).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,11 +33,18 @@ struct Plan {
 
 void RunSoak(benchmark::State& state, const Plan& plan) {
   const int seeds = std::max(1, static_cast<int>(plan.seeds * Scale()));
+  int shard = 0, shards = 1;
+  if (const char* env = std::getenv("HOOPFALL_SOAK_SHARD"))
+    if (std::sscanf(env, "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 ||
+        shard >= shards) {
+      state.SkipWithError("HOOPFALL_SOAK_SHARD must read i/n with 0 <= i < n");
+      return;
+    }
   app::SoakTotals sum;
   std::string stuckReport;
   int hung = 0;
   for (auto _ : state) {
-    for (int s = 0; s < seeds; ++s) {
+    for (int s = shard; s < seeds; s += shards) {
       app::SoakOptions o = plan.options;
       o.seed = 1000 + s;
       app::BotSoak soak(o);

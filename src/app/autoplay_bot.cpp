@@ -27,10 +27,14 @@ constexpr float kMargin = 0.16f;    // clearance kept from obstacles
 constexpr float kLidBounce = 0.25f;  // the ball's bounciness off a lid
 // A ball that has not got any deeper for a while is waiting for a gap its caution does not
 // see: from kBoldAfter seconds on the clearance shrinks to nothing over kBoldOver seconds, and
-// from kDaringAfter on it taps only to dodge what is right ahead, and a held ball is launched.
-constexpr double kBoldAfter = 1.5, kBoldOver = 3.0, kDaringAfter = 6.0;
+// from kDaringAfter on it taps only to dodge what is right ahead, and a held ball is launched;
+// from kDropAfter on it lets the ball drop.
+constexpr double kBoldAfter = 1.5, kBoldOver = 3.0, kDaringAfter = 6.0, kDropAfter = 8.0;
 constexpr int kDodgeSteps = 15;
-constexpr float kAtRest = 0.05f;  // units per second
+// At rest: within kStillRadius of one place for kAtRestFor seconds (a ball stopped for a step
+// against a lid is not).
+constexpr float kStillRadius = 0.05f;
+constexpr double kAtRestFor = 0.5;
 constexpr float kNewRunJump = 3.5f;  // between two looks, far more than the ball can fly
 
 struct Plan {
@@ -160,6 +164,10 @@ bool AutoplayBot::WantsTap() {
     stalledSince_ = playClock_;
   }
   const double stalled = playClock_ - stalledSince_;
+  if ((pos - stillAt_).Length() > kStillRadius) {
+    stillAt_ = pos;
+    stillSince_ = playClock_;
+  }
   const double bold = std::clamp((stalled - kBoldAfter) / kBoldOver, 0.0, 1.0);
   margin_ = kMargin * static_cast<float>(1.0 - bold);
   const bool daring = stalled >= kDaringAfter;
@@ -243,7 +251,12 @@ bool AutoplayBot::WantsTap() {
   // A ball held still waits for its first kick: launch it unless that runs into something.
   if (body->bodyType() != engine::BodyType::Dynamic) return daring || score(Plan{0}) > -500.0f;
   // Daring: a ball that has come to rest (balanced on a rim, say) is kicked off its perch.
-  if (daring && vel.Length() < kAtRest) return true;
+  // (Not one held up against the lid above, which only has to fall.)
+  if (daring && pos.y + radius > ceiling - kStillRadius) return false;
+  if (daring && playClock_ - stillSince_ >= kAtRestFor) return true;
+  // Still no deeper: stop dodging and drop, as a player who cannot see the gap would; the
+  // run goes on below or is lost, but does not hang.
+  if (stalled >= kDropAfter) return false;
   for (const Plan& plan : kPlans) {
     float s = score(plan);
     if (s > bestScore + 1e-4f) {

@@ -55,6 +55,8 @@ class AutoplayBot final : public Bot {
   float lowest_ = 0, lastY_ = 0;
   bool haveLowest_ = false;
   double stalledSince_ = 0;
+  engine::Vec2 stillAt_{0, 0};  ///< where the ball has been keeping still, and since when
+  double stillSince_ = 0;
   double playClock_ = 0;  ///< game time with play on, as the bot has seen it
   float margin_ = 0;  ///< clearance kept from obstacles right now
   /// An obstacle near the ball and how it will move: the bot tests where a point will be
