@@ -35,6 +35,7 @@ constexpr int kDodgeSteps = 15;
 // against a lid is not).
 constexpr float kStillRadius = 0.05f;
 constexpr double kAtRestFor = 0.5;
+constexpr float kNearLid = 0.5f;  // a ball this close under a lid is bouncing on it, not resting
 constexpr float kNewRunJump = 3.5f;  // between two looks, far more than the ball can fly
 
 struct Plan {
@@ -252,7 +253,7 @@ bool AutoplayBot::WantsTap() {
   if (body->bodyType() != engine::BodyType::Dynamic) return daring || score(Plan{0}) > -500.0f;
   // Daring: a ball that has come to rest (balanced on a rim, say) is kicked off its perch.
   // (Not one held up against the lid above, which only has to fall.)
-  if (daring && pos.y + radius > ceiling - kStillRadius) return false;
+  if (daring && pos.y + radius > ceiling - kNearLid) return false;
   if (daring && playClock_ - stillSince_ >= kAtRestFor) return true;
   // Still no deeper: stop dodging and drop, as a player who cannot see the gap would; the
   // run goes on below or is lost, but does not hang.

@@ -108,7 +108,7 @@ engine::GameObject* PlaceSublevel(int pick, float entryX) {
 // The floor: a third of the trials per sublevel. The bot is far from a perfect player (it
 // plans 1.4 s ahead along a handful of one-tap paths, and here every trial starts it cold, at
 // rest in the obstacles' way), so a fair section still costs it a trial in three or so: the
-// pool's sublevels clear at about 40 to 95 %, and a change to the bot moves a section's rate by
+// pool's sublevels clear at about 50 to 95 %, and a change to the bot moves a section's rate by
 // ten points either way. A section under a third is one the bot loses twice as often as it
 // gets through from the same entries, far outside that spread: it needs a redesign (as
 // CrossTraffic had, at 20 %), not a luckier stream.
@@ -116,15 +116,22 @@ TEST(BotLevelVerifier, EverySublevelClearsFromFortyEntryStates) {
   constexpr double kFloor = 1.0 / 3;
   // Sanitizer builds check fewer entry states (HOOPFALL_SOAK_RUNS is set there).
   const int trials = std::getenv("HOOPFALL_SOAK_RUNS") ? 10 : 40;
-  Game g(11, /*noAds=*/true);  // the sublevels are under test, not the restart's interstitial
-  g.StartRun();
-  app::AutoplayBot bot(g.rt.scene(), false);
-  const int pool = static_cast<int>(GamePlayManager::Instance->subLevels.size());
+  int pool = 0;
+  {
+    Game counter(11, /*noAds=*/true);
+    pool = static_cast<int>(GamePlayManager::Instance->subLevels.size());
+  }
   ASSERT_GE(pool, 30);
   const char* kRange[] = {"easy", "medium", "hard"};
   int rangeCleared[3] = {0, 0, 0}, rangeTrials[3] = {0, 0, 0};
   std::string failures, report, stuck;
   for (int pick = 0; pick < pool; ++pick) {
+    // A fresh game per sublevel, so that one section's trials (and the clock they use up) do
+    // not change where another's obstacles stand; the sublevels are under test, not the
+    // restart's interstitial.
+    Game g(11, /*noAds=*/true);
+    g.StartRun();
+    app::AutoplayBot bot(g.rt.scene(), false);
     int cleared = 0;
     for (int t = 0; t < trials; ++t) {
       if (!GameManager::isGameStarted || g.Popup() != 0) {
