@@ -9,7 +9,9 @@ packages=(
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev
+  libcpp-httplib-dev libhiredis-dev redis-server
   xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -95,7 +95,7 @@ BotSoak::BotSoak(const SoakOptions& options)
   o.autoplay = options.attract;
   // Short ads keep the soak about play; what they pay is the same.
   o.sets = {{"ads.interstitial_seconds", "1"}, {"ads.rewarded_seconds", "1"},
-            {"videoads.rewarded_seconds", "1"}};
+            {"videoads.video_seconds", "1"}};
   if (options.noAds) {
     o.sets.push_back({"ads.fill", "0"});
     o.sets.push_back({"videoads.fill", "0"});

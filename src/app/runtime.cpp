@@ -5,22 +5,24 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
 
 #include "engine/app_control.h"
 #include "engine/camera.h"
 #include "engine/inspector.h"
 #include "engine/log.h"
+#include "engine/main_thread_queue.h"
 #include "engine/random.h"
 #include "engine/render_builder.h"
 #include "engine/settings.h"
+#include "engine/text_file.h"
 #include "engine/text_mesh.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/screens/device_feedback.h"
 #include "platform/null/null_platform.h"
 #include "platform/services/service_overlays.h"
+#include "platform/services/service_settings.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/sqlite_pref_store.h"
@@ -29,9 +31,29 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+namespace {
+/// Shown at start when the save folder cannot be written and progress lives in memory only.
+constexpr const char* kUnsavedProgressNotice =
+    "Progress will not be kept: the save folder cannot be written";
+constexpr double kUnsavedProgressSeconds = 8.0;
+
+/// A settings file is a short list of names and values.
+constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
+
+/// Every setting the program reads, so that a mistyped one is reported.
+void DeclareSettings() {
+  engine::Settings::Declare({
+      {"assets.dir", engine::SettingKind::Text},
+      {"clock.start", engine::SettingKind::Time},
+  });
+  platform::services::DeclareServiceSettings();
+}
+}  // namespace
+
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
+  FinishPendingWork();
   DisconnectDeviceFeedback();
   // The scene's components may still talk to the store, clock and audio while they go.
   scene_.reset();
@@ -45,24 +67,38 @@ Runtime::~Runtime() {
 }
 
 void Runtime::LoadSettingsFile(const std::string& dir) {
-  fs::path file = fs::path(dir) / "settings.json";
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return;
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const std::string file = (fs::path(dir) / "settings.json").string();
+  std::string text;
+  const engine::FileRead read = engine::ReadRegularFile(file, &text, kMaxSettingsFileBytes);
+  if (read.problem == engine::FileProblem::Missing) return;
+  if (!read.ok()) {
+    engine::Log::Error("settings file " + file + " " + read.error + "; the defaults are used");
+    return;
+  }
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    engine::Log::Error("settings file " + file.string() +
+    engine::Log::Error("settings file " + file +
                        " is not a JSON object of names and values; ignored");
     return;
   }
   for (auto& [key, value] : j.items()) {
-    if (value.is_string())
-      engine::Settings::Set(key, value.get<std::string>());
-    else if (value.is_number() || value.is_boolean())
-      engine::Settings::Set(key, value.dump());
-    else
-      engine::Log::Warning("settings file " + file.string() + ": '" + key +
+    std::string text;
+    if (value.is_string()) {
+      text = value.get<std::string>();
+    } else if (value.is_number() || value.is_boolean()) {
+      text = value.dump();
+    } else {
+      engine::Log::Warning("settings file " + file + ": '" + key +
                            "' must be a text, number or true/false; ignored");
+      continue;
+    }
+    // The file may come from a newer version of the game: what this one does not know is
+    // reported and left out, and the default stays.
+    if (auto problem = engine::Settings::Check(key, text)) {
+      engine::Log::Warning("settings file " + file + ": " + *problem + "; ignored");
+      continue;
+    }
+    engine::Settings::Set(key, text);
   }
 }
 
@@ -70,6 +106,14 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
                   std::string* error) {
   options_ = options;
   content_ = std::move(content);
+  // A mistyped --set is refused before anything is opened.
+  DeclareSettings();
+  for (auto& [k, v] : options.sets) {
+    if (auto problem = engine::Settings::Check(k, v)) {
+      *error = "--set: " + *problem;
+      return 64;
+    }
+  }
   if (options.quiet) engine::Log::SetEchoLevel(engine::LogLevel::Error);
   if (options.verbose) engine::Log::SetEchoLevel(engine::LogLevel::Info);
   engine::Random::Seed(options.seed.value_or(
@@ -141,8 +185,12 @@ int Runtime::Init(const Options& options, std::unique_ptr<GameContent> content,
     return 2;
   }
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
-  platform::services::ServiceOverlays::Build(
-      *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr});
+  auto& overlays = platform::services::ServiceOverlays::Build(
+      *scene_, {store_.get(), platform_.get(), options.fromNotification, nullptr,
+                options.headless});
+  // The store fell back to memory (the log says why): the player must know before playing.
+  if (dynamic_cast<engine::MemoryPrefStore*>(store_.get()))
+    overlays.toast().Show(kUnsavedProgressNotice, {}, kUnsavedProgressSeconds);
   // Vibrations rumble where the machine can and shake the screen where it cannot.
   ConnectDeviceFeedback(*platform_);
   scene_->Begin();
@@ -158,10 +206,37 @@ void Runtime::Step(const engine::InputState& given) {
   if (autoplay_ && bot_) bot_->Think(input);
   double dt = 1.0 / 60.0;
   if (manualClock_) manualClock_->Advance(dt);
-  scene_->Frame(input, dt);
+  FrameScene(input, dt);
   content_->AfterFrame(*scene_);
   ++frames_;
   if (!platform_->headless()) Render();
+}
+
+void Runtime::FrameScene(engine::InputState input, double dt) {
+  auto* overlays = platform::services::ServiceOverlays::Current();
+  // The back key belongs to a layer in front of the game: it closes the layer when it can,
+  // and the game never hears it.
+  if (input.backDown && overlays && overlays->FullscreenUp()) {
+    overlays->PressBack();
+    input.backDown = false;
+  }
+  SyncAppPause();
+  scene_->Frame(input, dt);
+  // A layer opened or closed in this frame holds or frees the game from the next frame on.
+  SyncAppPause();
+}
+
+void Runtime::SyncAppPause() {
+  auto* overlays = platform::services::ServiceOverlays::Current();
+  const bool layerUp = overlays && overlays->FullscreenUp();
+  scene_->SetAppPaused(paused_ || layerUp);
+}
+
+void Runtime::FinishPendingWork() {
+  if (!scene_) return;
+  // Callbacks released in the last frame may still be on their way to the queue.
+  if (auto* overlays = platform::services::ServiceOverlays::Current()) overlays->SettleAll();
+  engine::MainThreadQueue::Main().Drain();
 }
 
 void Runtime::Render() {
@@ -174,43 +249,57 @@ void Runtime::Render() {
 }
 
 int Runtime::Run() {
-  using clock = std::chrono::steady_clock;
-  auto last = clock::now();
-  for (;;) {
-    engine::InputState input;
-    engine::AppEvents events;
-    platform_->PollEvents(input, events);
-    if (events.quit) break;
-    if (events.pause && !paused_) {
-      paused_ = true;
-      scene_->SendAppPause(true);
-    }
-    if (events.resume && paused_) {
-      paused_ = false;
-      scene_->SendAppPause(false);
-      last = clock::now();
-    }
-    if (engine::AppControl::quitRequested()) break;
-    if (platform_->headless()) {
-      Step(input);
-    } else {
-      auto now = clock::now();
-      double dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-      if (paused_) {
-        // Minimised: keep the loop alive for events without burning a core.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        continue;
-      }
-      engine::InputState in = input;
-      if (autoplay_ && bot_) bot_->Think(in);
-      scene_->Frame(in, std::min(dt, 0.25));
-      content_->AfterFrame(*scene_);
-      ++frames_;
-      Render();
-    }
-    if (options_.frames > 0 && frames_ >= options_.frames) break;
+  while (RunOnce()) {
   }
+  return Finish();
+}
+
+bool Runtime::RunOnce() {
+  using clock = std::chrono::steady_clock;
+  if (!loopStarted_) {
+    loopStarted_ = true;
+    lastFrame_ = clock::now();
+  }
+  engine::InputState input;
+  engine::AppEvents events;
+  platform_->PollEvents(input, events);
+  if (events.quit) return false;
+  if (events.pause && !paused_) {
+    paused_ = true;
+    SyncAppPause();
+  }
+  if (events.resume && paused_) {
+    paused_ = false;
+    SyncAppPause();
+    lastFrame_ = clock::now();
+  }
+  if (engine::AppControl::quitRequested()) return false;
+  if (platform_->headless()) {
+    Step(input);
+  } else {
+    auto now = clock::now();
+    double dt = std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    if (paused_) {
+#ifndef __EMSCRIPTEN__
+      // Minimised: keep the loop alive for events without burning a core. (The browser stops
+      // calling a hidden page's frames by itself.)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+#endif
+      return true;
+    }
+    engine::InputState in = input;
+    if (autoplay_ && bot_) bot_->Think(in);
+    FrameScene(in, std::min(dt, 0.25));
+    content_->AfterFrame(*scene_);
+    ++frames_;
+    Render();
+  }
+  return !(options_.frames > 0 && frames_ >= options_.frames);
+}
+
+int Runtime::Finish() {
+  FinishPendingWork();
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;
@@ -230,14 +319,13 @@ int Runtime::Run() {
 }
 
 int Runtime::RunScript(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "hoopfall: cannot read script %s\n", file.c_str());
+  std::string text;
+  if (const engine::FileRead read = engine::ReadRegularFile(file, &text); !read.ok()) {
+    std::fprintf(stderr, "hoopfall: cannot read script %s: %s\n", file.c_str(),
+                 read.error.c_str());
     return 64;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  ParseResult parsed = ParseScenario(buf.str(), file);
+  ParseResult parsed = ParseScenario(text, file);
   if (!parsed.ok()) {
     std::fprintf(stderr, "hoopfall: %s\n", parsed.error.c_str());
     return 64;
@@ -384,7 +472,7 @@ uint64_t Runtime::StateHash() {
   return h;
 }
 
-bool Runtime::WriteDump(const std::string& file, std::string* why) {
+std::string Runtime::DumpJson() {
   nlohmann::ordered_json j;
   for (auto& [k, v] : engine::Inspector::Dump()) {
     char* end = nullptr;
@@ -402,12 +490,16 @@ bool Runtime::WriteDump(const std::string& file, std::string* why) {
       prefs[k] = std::get<std::string>(v);
   }
   j["prefs"] = prefs;
+  return j.dump(2);
+}
+
+bool Runtime::WriteDump(const std::string& file, std::string* why) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) {
     *why = "cannot write state dump " + file;
     return false;
   }
-  out << j.dump(2) << "\n";
+  out << DumpJson() << "\n";
   return static_cast<bool>(out);
 }
 

@@ -3,6 +3,7 @@
 /// headless) and the scenario host. One Runtime per process (the engine's singletons — time,
 /// input, prefs, clock — point into it while it lives).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,13 +28,24 @@ class Runtime final : public ScenarioHost {
   int Init(const Options& options, std::unique_ptr<GameContent> content, std::string* error);
   /// Runs until quit, or until --frames frames have run; then screenshot and dump.
   int Run();
+  /// One turn of Run's loop: events, a frame, its drawing. false once the program should end
+  /// (then call Finish). The browser calls it once per animation frame.
+  bool RunOnce();
+  /// What Run does after its loop: the screenshot and the state dump; the exit code.
+  int Finish();
   /// Runs the scenario script file; returns its exit code.
   int RunScript(const std::string& file);
 
   /// One frame with this input (the bot adds its taps when autoplay is on).
   void Step(const engine::InputState& input);
+  /// What an ordinary close does before the scene goes: callbacks already handed over by the
+  /// services (a reward of the last frame) reach the game, so nothing earned is lost. Run()
+  /// and the destructor call it; calling it again does no harm.
+  void FinishPendingWork();
   uint64_t StateHash();
   bool WriteDump(const std::string& file, std::string* why);
+  /// The state dump (read-outs and prefs) as JSON text.
+  std::string DumpJson();
 
   engine::Scene& scene() { return *scene_; }
   engine::Platform& platform() { return *platform_; }
@@ -55,6 +67,12 @@ class Runtime final : public ScenarioHost {
   void RegisterPaths();
   void Render();
   void LoadSettingsFile(const std::string& dir);
+  /// One scene frame: a full-screen service layer takes the back key, and the game is paused
+  /// beneath it as when the app is minimised.
+  void FrameScene(engine::InputState input, double dt);
+  /// Pauses or resumes the game: paused while the app is minimised or a full-screen layer is
+  /// up.
+  void SyncAppPause();
 
   Options options_;
   std::unique_ptr<engine::Platform> platform_;
@@ -64,7 +82,9 @@ class Runtime final : public ScenarioHost {
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<Bot> bot_;
   bool autoplay_ = false;
-  bool paused_ = false;
+  bool paused_ = false;  // minimised
+  bool loopStarted_ = false;
+  std::chrono::steady_clock::time_point lastFrame_;
   long long frames_ = 0;
   std::unique_ptr<engine::DrawList> drawList_;
 };

@@ -163,7 +163,7 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::Frame(const InputState& input, double realDelta) {
-  Time::BeginFrame(realDelta);
+  Time::BeginFrame(realDelta, appPaused_);
   Input::Set(input);                 // 1
   // A press that began on a capturing canvas stays out of the game's pointer reads through
   // its release (the up frame included).
@@ -236,6 +236,12 @@ void Scene::SendAppPause(bool paused) {
   }
   --iterating_;
   ApplyPendingLive();
+}
+
+void Scene::SetAppPaused(bool paused) {
+  if (paused == appPaused_) return;
+  appPaused_ = paused;
+  SendAppPause(paused);
 }
 
 GameObject* Scene::Find(std::string_view path) const {

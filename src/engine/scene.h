@@ -51,6 +51,14 @@ class Scene {
   void Frame(const InputState& input, double realDelta);
   /// Tells every live component that the app was paused or resumed.
   void SendAppPause(bool paused);
+  /// The app lost the foreground (it was minimised, or another app's full-screen window such
+  /// as an ad stands in front of it) or got it back. On a change every live component hears
+  /// OnAppPause. While paused, frames still run for what stands in front (the service
+  /// overlays count unscaled time, and callbacks are drained), but game time stands still: no
+  /// scaled time passes, so there are no physics steps and scaled waits do not advance. The
+  /// caller keeps the game's taps and keys away meanwhile.
+  void SetAppPaused(bool paused);
+  bool appPaused() const { return appPaused_; }
 
   /// Root object by "/"-separated path ("Canvas/Home/PlayButton"), or nullptr.
   GameObject* Find(std::string_view path) const;
@@ -106,6 +114,7 @@ class Scene {
   int iterating_ = 0;
   std::vector<GameObject*> destroyQueue_;
   bool begun_ = false;
+  bool appPaused_ = false;
   bool tearingDown_ = false;
   bool componentsDirty_ = false;
   double accumulator_ = 0;

@@ -17,7 +17,7 @@
 /// Coroutine frames come from a free-list pool, so starting sequences in steady play does not
 /// touch the heap once the pool is warm.
 
-#include <coroutine>
+#include "engine/coroutine.h"
 #include <cstddef>
 #include <vector>
 

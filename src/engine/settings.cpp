@@ -1,7 +1,11 @@
 #include "engine/settings.h"
 
-#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include "engine/clock.h"
 
 namespace engine {
 namespace {
@@ -10,6 +14,46 @@ std::map<std::string, std::string, std::less<>>& Values() {
   static std::map<std::string, std::string, std::less<>> values;
   return values;
 }
+
+// Declared settings; the specs' texts are string literals of the declaring code.
+std::map<std::string, SettingSpec, std::less<>>& Specs() {
+  static std::map<std::string, SettingSpec, std::less<>> specs;
+  return specs;
+}
+
+/// The whole text is one finite number (no blanks around it).
+bool StrictNumber(std::string_view text, double* out) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+  const std::string s(text);
+  char* end = nullptr;
+  const double d = std::strtod(s.c_str(), &end);
+  if (!end || *end != '\0' || !std::isfinite(d)) return false;
+  *out = d;
+  return true;
+}
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+bool IsChoice(std::string_view choices, std::string_view value) {
+  while (!choices.empty()) {
+    const size_t comma = choices.find(',');
+    if (choices.substr(0, comma) == value) return true;
+    if (comma == std::string_view::npos) break;
+    choices.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+std::string ChoiceList(std::string_view choices) {
+  std::string out;
+  for (char c : choices) out += c == ',' ? std::string(", ") : std::string(1, c);
+  return out;
+}
+
 }  // namespace
 
 void Settings::Set(std::string_view key, std::string_view value) {
@@ -69,6 +113,47 @@ std::string Settings::Redacted(std::string_view key, std::string_view value) {
   if (!IsSecret(key)) return std::string(value);
   if (value.size() <= 8) return "****";
   return std::string(value.substr(0, 4)) + "…" + std::string(value.substr(value.size() - 4));
+}
+
+void Settings::Declare(std::initializer_list<SettingSpec> specs) {
+  std::lock_guard lock(gMutex);
+  for (const SettingSpec& spec : specs) Specs().insert_or_assign(std::string(spec.key), spec);
+}
+
+std::optional<SettingSpec> Settings::Find(std::string_view key) {
+  std::lock_guard lock(gMutex);
+  auto it = Specs().find(key);
+  if (it == Specs().end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> Settings::Check(std::string_view key, std::string_view value) {
+  const std::optional<SettingSpec> spec = Find(key);
+  const std::string name = "setting '" + std::string(key) + "'";
+  if (!spec) return "unknown " + name;
+  // Ids and keys are not echoed in full, even when they are wrong.
+  const std::string got = "not '" + Redacted(key, value) + "'";
+  switch (spec->kind) {
+    case SettingKind::Text:
+      return std::nullopt;
+    case SettingKind::Number: {
+      double d = 0;
+      if (!StrictNumber(value, &d) || d < spec->lo || d > spec->hi)
+        return name + " must be a number from " + Num(spec->lo) + " to " + Num(spec->hi) + ", " +
+               got;
+      return std::nullopt;
+    }
+    case SettingKind::Flag:
+      if (IsChoice("1,0,true,false,on,off,yes,no", value)) return std::nullopt;
+      return name + " must be 1 or 0 (or true/false, on/off, yes/no), " + got;
+    case SettingKind::Choice:
+      if (IsChoice(spec->choices, value)) return std::nullopt;
+      return name + " must be one of " + ChoiceList(spec->choices) + ", " + got;
+    case SettingKind::Time:
+      if (ParseIso8601(value)) return std::nullopt;
+      return name + " must be an ISO 8601 UTC time such as 2026-12-22T10:00:00Z, " + got;
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine

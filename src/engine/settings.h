@@ -5,6 +5,7 @@
 /// that stand-in services may read them from their own threads once start-up is over: values
 /// are copied out under a lock.
 
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,25 @@
 #include <string_view>
 
 namespace engine {
+
+enum class SettingKind {
+  Text,    ///< any text
+  Number,  ///< a finite number from `lo` to `hi`
+  Flag,    ///< 1/0, true/false, on/off, yes/no
+  Choice,  ///< one of `choices` (comma-separated)
+  Time,    ///< an ISO 8601 UTC time such as 2026-12-22T10:00:00Z
+};
+
+/// One setting the program knows: its name and the values it takes.
+struct SettingSpec {
+  constexpr SettingSpec(std::string_view key, SettingKind kind = SettingKind::Text, double lo = 0,
+                        double hi = 0, std::string_view choices = {})
+      : key(key), kind(kind), lo(lo), hi(hi), choices(choices) {}
+  std::string_view key;
+  SettingKind kind;
+  double lo, hi;
+  std::string_view choices;
+};
 
 class Settings {
  public:
@@ -28,6 +48,14 @@ class Settings {
   static bool IsSecret(std::string_view key);
   /// "abcd…wxyz" for secrets, the value itself otherwise.
   static std::string Redacted(std::string_view key, std::string_view value);
+
+  /// Makes settings known by name (the layers that read them declare them at start-up); a
+  /// key declared again takes its new description.
+  static void Declare(std::initializer_list<SettingSpec> specs);
+  static std::optional<SettingSpec> Find(std::string_view key);
+  /// What is wrong with setting `key` to `value`, naming the key ("unknown setting 'x'",
+  /// "setting 'ads.fill' must be a number from 0 to 1, not 'abc'"); nullopt when it is fine.
+  static std::optional<std::string> Check(std::string_view key, std::string_view value);
 };
 
 }  // namespace engine

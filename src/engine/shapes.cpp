@@ -1,4 +1,5 @@
 #include "engine/shapes.h"
+#include "engine/threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -124,7 +125,7 @@ class RowBands {
 
   RowBands() {
     const unsigned n = std::thread::hardware_concurrency();
-    const unsigned helpers = n > 1 ? std::min(n - 1, 7u) : 0u;
+    const unsigned helpers = kHaveThreads && n > 1 ? std::min(n - 1, 7u) : 0u;
     for (unsigned i = 0; i < helpers; ++i) workers_.emplace_back([this] { Loop(); });
   }
   ~RowBands() {
@@ -266,7 +267,7 @@ void Painter::SetShadow(Vec2 offset, float blur, Color color) {
 template <class Sdf>
 void Painter::FillSdf(float minX, float minY, float maxX, float maxY, const Sdf& sdf,
                       const Paint& paint) {
-  auto span = [this](float lo, float hi, int limit, int& a, int& b) {
+  auto span = [](float lo, float hi, int limit, int& a, int& b) {
     a = std::max(0, static_cast<int>(std::floor(lo)));
     b = std::min(limit - 1, static_cast<int>(std::ceil(hi)));
   };

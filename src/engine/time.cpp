@@ -10,12 +10,12 @@ void Time::Reset() {
   inFixedStep_ = false;
 }
 
-void Time::BeginFrame(double realDelta) {
+void Time::BeginFrame(double realDelta, bool frozen) {
   if (realDelta < 0) realDelta = 0;
   ++frameCount_;
   unscaledDeltaTime_ = static_cast<float>(realDelta);
   realtime_ += realDelta;
-  frameDelta_ = static_cast<float>(realDelta * timeScale_);
+  frameDelta_ = frozen ? 0.0f : static_cast<float>(realDelta * timeScale_);
   frameTime_ += frameDelta_;
   time_ = frameTime_;
   deltaTime_ = frameDelta_;

@@ -26,7 +26,8 @@ class Time {
 
   /// Frame loop only.
   static void Reset();
-  static void BeginFrame(double realDelta);
+  /// `frozen`: the app is paused, so no scaled time passes this frame (timeScale is kept).
+  static void BeginFrame(double realDelta, bool frozen = false);
   static void BeginFixedStep(double fixedTime);
   static void EndFixedStep();
 

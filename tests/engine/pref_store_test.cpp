@@ -19,6 +19,7 @@
 #include "engine/prefs.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/sqlite_pref_store.h"
+#include "engine/store_test_util.h"
 
 namespace {
 
@@ -28,45 +29,11 @@ using engine::LogLevel;
 using engine::MemoryPrefStore;
 using engine::PrefStore;
 using platform::SqlitePrefStore;
-using Snap = std::map<std::string, std::variant<int, std::string>, std::less<>>;
-
-/// A fresh folder per test, removed with everything in it afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "hoopfall-store-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, ec);
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) == 0) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using store_test::FilesStartingWith;
+using store_test::ReadFile;
+using store_test::Snap;
+using store_test::TempDir;
+using store_test::WriteFile;
 
 SqlitePrefStore* AsSqlite(const std::unique_ptr<PrefStore>& store) {
   return dynamic_cast<SqlitePrefStore*>(store.get());
@@ -311,6 +278,9 @@ struct BadFileCase {
   // SQLite rebuilds a -shm it opens (it is only an index of the -wal), so its bytes are
   // checked only where SQLite never gets to open the file.
   bool shmBytesKept = true;
+  // A file cut short still holds the rows on its first pages; they come back into the fresh
+  // file, every one with the value it had.
+  bool rowsRecovered = false;
 };
 
 TEST(SqlitePrefStore, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
@@ -322,8 +292,8 @@ TEST(SqlitePrefStore, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
       {"garbage bytes", garbage, false},
       {"garbage with wal and shm", "this is not a database at all\n", true},
       {"cut inside the header", valid.substr(0, 60), false},
-      {"cut in half", valid.substr(0, valid.size() / 2), false},
-      {"cut in half with wal and shm", valid.substr(0, valid.size() / 2), true, false},
+      {"cut in half", valid.substr(0, valid.size() / 2), false, true, true},
+      {"cut in half with wal and shm", valid.substr(0, valid.size() / 2), true, false, true},
       {"foreign table of the same name", ForeignSchemaBytes("CREATE TABLE prefs(name, value)"),
        false},
       {"prefs without a unique key",
@@ -350,7 +320,17 @@ TEST(SqlitePrefStore, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
     std::string message;
     auto store = SqlitePrefStore::Open(dir.path(), &message);
     ASSERT_NE(AsSqlite(store), nullptr);
-    EXPECT_TRUE(store->Snapshot().empty());
+    Snap recovered = store->Snapshot();
+    if (c.rowsRecovered) {
+      EXPECT_GT(recovered.size(), 50u);
+      EXPECT_LT(recovered.size(), 300u);
+      for (const auto& [key, value] : recovered) {
+        EXPECT_EQ(key.rfind("key", 0), 0u) << key;
+        EXPECT_EQ(value, (std::variant<int, std::string>(std::string(100, 'x')))) << key;
+      }
+    } else {
+      EXPECT_TRUE(recovered.empty());
+    }
     // Compared as a bool: a failure would otherwise print kilobytes of binary.
     EXPECT_TRUE(ReadFile(aside) == c.bytes) << "aside file differs from the original bytes";
     if (c.withCompanions) {
@@ -373,7 +353,8 @@ TEST(SqlitePrefStore, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
     store->SetInt("coins", 3);
     store.reset();
     auto reopened = SqlitePrefStore::Open(dir.path());
-    EXPECT_EQ(reopened->Snapshot(), (Snap{{"coins", 3}}));
+    recovered.insert_or_assign("coins", 3);
+    EXPECT_TRUE(reopened->Snapshot() == recovered);
     EXPECT_EQ(FilesStartingWith(dir.path(), "prefs.sqlite.corrupt-").size(),
               c.withCompanions ? 3u : 1u);
   }

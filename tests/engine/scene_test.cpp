@@ -234,3 +234,47 @@ TEST(TransformTest, CachedWorldMatchesFreshProductAfterMixedChanges) {
 }
 
 }  // namespace
+
+namespace {
+class PauseListener : public Component {
+ public:
+  void OnAppPause(bool paused) override { heard.push_back(paused); }
+  void OnPhysicsStep() override { ++steps; }
+  Sequence Waits() {
+    co_await WaitSeconds(0.5);
+    scaledDone = true;
+  }
+  Sequence RealWait() {
+    co_await WaitRealSeconds(0.5);
+    realDone = true;
+  }
+  std::vector<bool> heard;
+  int steps = 0;
+  bool scaledDone = false, realDone = false;
+};
+}  // namespace
+
+// While the app is paused (minimised, or another app's full-screen window in front) frames go
+// on for what stands in front, but game time stands still; the hook is heard once per change.
+TEST(Scene, AppPauseFreezesGameTimeAndIsHeardOncePerChange) {
+  Scene scene;
+  auto& l = scene.CreateObject("l").AddComponent<PauseListener>();
+  scene.Begin();
+  l.StartSequence(l.Waits());
+  l.StartSequence(l.RealWait());
+  scene.SetAppPaused(true);
+  scene.SetAppPaused(true);
+  const double before = Time::time();
+  const int stepsBefore = l.steps;
+  for (int i = 0; i < 60; ++i) scene.Frame({}, 1.0 / 60.0);
+  EXPECT_EQ(Time::time(), before);
+  EXPECT_EQ(l.steps, stepsBefore) << "no physics step while paused";
+  EXPECT_FALSE(l.scaledDone);
+  EXPECT_TRUE(l.realDone) << "real time runs on for the overlays' countdowns";
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "the game's own time scale is left alone";
+  scene.SetAppPaused(false);
+  for (int i = 0; i < 40; ++i) scene.Frame({}, 1.0 / 60.0);
+  EXPECT_TRUE(l.scaledDone);
+  EXPECT_GT(l.steps, stepsBefore);
+  EXPECT_EQ(l.heard, (std::vector<bool>{true, false}));
+}

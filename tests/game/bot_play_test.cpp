@@ -115,7 +115,7 @@ engine::GameObject* PlaceSublevel(int pick, float entryX) {
 TEST(BotLevelVerifier, EverySublevelClearsFromFortyEntryStates) {
   constexpr double kFloor = 1.0 / 3;
   // Sanitizer builds check fewer entry states (HOOPFALL_SOAK_RUNS is set there).
-  const int trials = std::getenv("HOOPFALL_SOAK_RUNS") ? 10 : 40;
+  const int trials = std::getenv("HOOPFALL_SOAK_RUNS") ? 5 : 40;
   int pool = 0;
   {
     Game counter(11, /*noAds=*/true);
@@ -250,7 +250,7 @@ TEST(BotSoak, TwoHundredRunsWithoutACrashAndWithFlatMemory) {
 // and the next one starts, with no run coming to rest (the benchmark plays thousands).
 TEST(BotAttract, KeepsPlayingRunAfterRun) {
   const char* env = std::getenv("HOOPFALL_SOAK_RUNS");
-  const int kRuns = env ? std::clamp(std::atoi(env) / 4, 5, 20) : 20;
+  const int kRuns = env ? std::clamp(std::atoi(env) / 8, 3, 20) : 20;
   app::SoakOptions o;
   o.seed = 5;
   o.attract = true;

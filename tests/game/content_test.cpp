@@ -212,6 +212,16 @@ TEST(Content, BallPicturesDifferInShapeNotOnlyInColour) {
     }
 }
 
+/// The message the loader refuses the shipped content with once `breakIt` changed it.
+std::string Refusal(const std::function<void(AssetDocs&)>& breakIt, const char* what) {
+  AssetDocs docs = ShippedDocs();
+  breakIt(docs);
+  AssetSet out;
+  std::string error;
+  EXPECT_FALSE(content::ParseAssets(docs, kDir, &out, &error)) << what;
+  return error;
+}
+
 TEST(Content, BrokenFilesAreRefusedNamingTheFileAndField) {
   struct Case {
     const char* what;
@@ -283,13 +293,92 @@ TEST(Content, BrokenFilesAreRefusedNamingTheFileAndField) {
        {"scene.json: camera.orthographicSize: expected a number"}},
   };
   for (const Case& c : cases) {
-    AssetDocs docs = ShippedDocs();
-    c.breakIt(docs);
-    AssetSet out;
-    std::string error;
-    EXPECT_FALSE(content::ParseAssets(docs, kDir, &out, &error)) << c.what;
+    const std::string error = Refusal(c.breakIt, c.what);
     for (const std::string& part : c.expected)
       EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+// Numbers a float cannot hold (1e39 becomes infinity) or that make no sense for the physics are
+// refused by name before anything is built from them.
+TEST(Content, NumbersOutsideTheirRangeAreRefusedNamingTheFileAndField) {
+  struct Case {
+    const char* what;
+    std::function<void(AssetDocs&)> breakIt;
+    const char* expected;
+  };
+  auto obstacle = [](AssetDocs& d, int sublevel, int i) -> json& {
+    return d.sublevels["sublevels"][sublevel]["obstacles"][i];
+  };
+  const std::vector<Case> cases = {
+      {"manager position beyond float range",
+       [](AssetDocs& d) { d.scene["manager"]["position"] = {0.0, 1e39}; },
+       "scene.json: manager.position: both numbers must lie between"},
+      {"wall inner x beyond float range", [](AssetDocs& d) { d.scene["walls"]["innerX"] = 1e39; },
+       "scene.json: walls.innerX: must lie between"},
+      {"wall height beyond float range", [](AssetDocs& d) { d.scene["walls"]["height"] = 1e39; },
+       "scene.json: walls.height: must lie between"},
+      {"wall bounciness that adds energy",
+       [](AssetDocs& d) { d.scene["walls"]["bounciness"] = 3; },
+       "scene.json: walls.bounciness: must lie between 0 and 1"},
+      {"gravity beyond float range",
+       [](AssetDocs& d) { d.scene["physics"]["gravity"] = {0.0, -1e39}; },
+       "scene.json: physics.gravity: both numbers must lie between"},
+      {"gravity fifty times Earth's",
+       [](AssetDocs& d) { d.scene["physics"]["gravity"] = {0.0, -500.0}; },
+       "scene.json: physics.gravity: both numbers must lie between -50 and 50"},
+      {"camera position beyond float range",
+       [](AssetDocs& d) { d.scene["camera"]["position"] = {1e39, 0.0}; },
+       "scene.json: camera.position: both numbers must lie between"},
+      {"camera size beyond float range",
+       [](AssetDocs& d) { d.scene["camera"]["orthographicSize"] = 1e39; },
+       "scene.json: camera.orthographicSize: must lie between"},
+      {"ball damping beyond float range",
+       [](AssetDocs& d) { d.balls["physics"]["linearDamping"] = 1e39; },
+       "balls.json: physics.linearDamping: must lie between"},
+      {"ball mass beyond float range", [](AssetDocs& d) { d.balls["physics"]["mass"] = 1e39; },
+       "balls.json: physics.mass: must lie between"},
+      {"ball mass too small to move", [](AssetDocs& d) { d.balls["physics"]["mass"] = 1e-30; },
+       "balls.json: physics.mass: must lie between"},
+      {"kick beyond float range",
+       [](AssetDocs& d) { d.balls["physics"]["kick"] = {2.5, 1e39}; },
+       "balls.json: physics.kick: both numbers must lie between"},
+      {"ball start beyond float range",
+       [](AssetDocs& d) { d.balls["start"] = {1e39, 0.0}; },
+       "balls.json: start: both numbers must lie between"},
+      {"a price past 32 bits that wrapped to 0",
+       [](AssetDocs& d) { d.balls["balls"][1]["price"] = 4294967296LL; },
+       "balls.json: balls[1].price: must lie between"},
+      {"ads beyond float range", [](AssetDocs& d) { d.balls["balls"][2]["ads"] = 1e39; },
+       "balls.json: balls[2].ads: must lie between"},
+      {"obstacle speed beyond float range",
+       [&](AssetDocs& d) { obstacle(d, 0, 0)["speed"] = 1e39; },
+       "sublevels.json: sublevels[0].obstacles[0].speed: must lie between"},
+      {"patrol pace beyond its range",
+       [&](AssetDocs& d) { obstacle(d, 1, 0)["speed"] = 100; },
+       "sublevels.json: sublevels[1].obstacles[0].speed: must lie between 0 and 10"},
+      {"obstacle angle beyond float range",
+       [&](AssetDocs& d) { obstacle(d, 0, 0)["angle"] = -1e39; },
+       "sublevels.json: sublevels[0].obstacles[0].angle: must lie between"},
+      {"obstacle thinner than a hair",
+       [&](AssetDocs& d) { obstacle(d, 0, 0)["size"] = {3.0, 1e-30}; },
+       "sublevels.json: sublevels[0].obstacles[0].size: both numbers must lie between"},
+      {"patrol distance past 64 bits",
+       [&](AssetDocs& d) { obstacle(d, 1, 0)["distance"] = 9223372036854775807LL; },
+       "sublevels.json: sublevels[1].obstacles[0].distance: must lie between"},
+      {"a part placed beyond float range",
+       [](AssetDocs& d) { d.sublevels["sublevels"][4]["parts"]["Burst"]["at"] = {1e39, 0.0}; },
+       "sublevels.json: sublevels[4].parts.Burst.at: both numbers must lie between"},
+      {"score offset beyond float range",
+       [](AssetDocs& d) { d.sublevels["layout"]["scoreOffset"] = {0.0, 1e39}; },
+       "sublevels.json: layout.scoreOffset: both numbers must lie between"},
+      {"scoring zone offset beyond float range",
+       [](AssetDocs& d) { d.sublevels["layout"]["ring"]["zoneOffset"] = {0.0, 1e39}; },
+       "sublevels.json: layout.ring.zoneOffset: both numbers must lie between"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = Refusal(c.breakIt, c.what);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
   }
 }
 
@@ -688,31 +777,126 @@ TEST_F(ContentScene, StartUpDrawsEveryPictureItUses) {
 
 // ---- the program ------------------------------------------------------------------------
 
-TEST(Content, TheProgramExitsWithCode2OnBrokenContent) {
+struct ProgramResult {
+  int status = -1;
+  std::string err;
+};
+
+/// Runs the program on `docs` written out as its content: one frame, or `extra` arguments.
+ProgramResult RunOnContent(const AssetDocs& docs, const std::string& extra = "--frames 1") {
   namespace fs = std::filesystem;
   char dir[] = "/tmp/hoopfall-content-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  if (!mkdtemp(dir)) return {};
   const fs::path assets = fs::path(dir) / "assets";
   fs::create_directories(assets);
-  for (const char* f : {content::kSceneFile, content::kBallsFile, content::kThemesFile})
-    fs::copy_file(fs::path(kDir) / f, assets / f);
-  AssetDocs docs = ShippedDocs();
-  docs.sublevels["sublevels"][12]["obstacles"][1]["speed"] = "fast";
+  std::ofstream(assets / content::kSceneFile) << docs.scene.dump(2);
   std::ofstream(assets / content::kSublevelsFile) << docs.sublevels.dump(2);
-
+  std::ofstream(assets / content::kBallsFile) << docs.balls.dump(2);
+  std::ofstream(assets / content::kThemesFile) << docs.themes.dump(2);
   const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
-                          HOOPFALL_BIN + "' --headless -q --data-dir " + dir +
-                          "/data --frames 1 --set assets.dir=" + assets.string() + " 2>" + dir +
-                          "/err.txt";
-  const int status = std::system(cmd.c_str());
+                          HOOPFALL_BIN + "' --headless -q --data-dir " + dir + "/data " + extra +
+                          " --set assets.dir=" + assets.string() + " 2>" + dir + "/err.txt";
+  ProgramResult r;
+  r.status = std::system(cmd.c_str());
   std::ifstream in(std::string(dir) + "/err.txt");
-  const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  r.err.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   fs::remove_all(dir);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2) << err;
-  EXPECT_NE(err.find("sublevels.json: sublevels[12].obstacles[1].speed: expected a number"),
-            std::string::npos)
-      << err;
+  return r;
+}
+
+TEST(Content, TheProgramExitsWithCode2OnBrokenContent) {
+  struct Case {
+    std::function<void(AssetDocs&)> breakIt;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {[](AssetDocs& d) { d.sublevels["sublevels"][12]["obstacles"][1]["speed"] = "fast"; },
+       "sublevels.json: sublevels[12].obstacles[1].speed: expected a number"},
+      // Became infinity as a float and aborted inside the physics.
+      {[](AssetDocs& d) { d.scene["manager"]["position"] = {0.0, 1e39}; },
+       "scene.json: manager.position: both numbers must lie between"},
+      {[](AssetDocs& d) { d.balls["physics"]["linearDamping"] = 1e39; },
+       "balls.json: physics.linearDamping: must lie between"},
+  };
+  for (const Case& c : cases) {
+    AssetDocs docs = ShippedDocs();
+    c.breakIt(docs);
+    const ProgramResult r = RunOnContent(docs);
+    ASSERT_TRUE(WIFEXITED(r.status)) << c.expected << ": " << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), 2) << r.err;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+  }
+}
+
+// The edges of the ranges are safe: content at a limit either plays (the bot runs the game for
+// fifteen seconds) or is refused by a check that names the field, never aborts in the physics.
+TEST(Content, ContentAtTheEdgeOfEveryRangePlaysOrIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(AssetDocs&)> set;
+  };
+  auto obstacle = [](AssetDocs& d, int sublevel) -> json& {
+    return d.sublevels["sublevels"][sublevel]["obstacles"][0];
+  };
+  const std::vector<Case> cases = {
+      {"the camera at its limits",
+       [](AssetDocs& d) {
+         d.scene["camera"]["orthographicSize"] = 1;
+         d.scene["camera"]["dirUp"] = d.scene["camera"]["dirDown"] = 100;
+         d.scene["camera"]["position"] = {-1000, 1000};
+       }},
+      {"strongest sideways gravity", [](AssetDocs& d) { d.scene["physics"]["gravity"] = {50, -50}; }},
+      {"upward gravity", [](AssetDocs& d) { d.scene["physics"]["gravity"] = {-50, 50}; }},
+      {"no gravity", [](AssetDocs& d) { d.scene["physics"]["gravity"] = {0, 0}; }},
+      {"widest, thinnest, bounciest and stickiest walls",
+       [](AssetDocs& d) {
+         d.scene["walls"]["innerX"] = 50;
+         d.scene["walls"]["thickness"] = 0.01;
+         d.scene["walls"]["height"] = 1000;
+         d.scene["walls"]["bounciness"] = 1;
+         d.scene["walls"]["friction"] = 2;
+       }},
+      {"lightest, tiniest ball with the strongest kick",
+       [](AssetDocs& d) {
+         d.balls["physics"]["mass"] = 0.01;
+         d.balls["physics"]["radius"] = 0.01;
+         d.balls["physics"]["kick"] = {-50, 50};
+       }},
+      {"heaviest, most damped ball from far away",
+       [](AssetDocs& d) {
+         d.balls["physics"]["mass"] = 100;
+         d.balls["physics"]["linearDamping"] = 10;
+         d.balls["physics"]["gravityScale"] = 10;
+         d.balls["start"] = {50, 50};
+       }},
+      {"fastest, thinnest obstacles",
+       [&](AssetDocs& d) {
+         obstacle(d, 0)["speed"] = 1440;
+         obstacle(d, 0)["size"] = {0.01, 0.01};
+         obstacle(d, 3)["speed"] = -1440;
+         obstacle(d, 1)["speed"] = 10;
+       }},
+      {"hair-thin lid and funnel, tiny rims, far effects and scoring zone",
+       [](AssetDocs& d) {
+         d.sublevels["layout"]["lid"]["thickness"] = 0.01;
+         d.sublevels["layout"]["funnel"]["thickness"] = 0.01;
+         d.sublevels["layout"]["ring"]["rimRadius"] = 0.01;
+         d.sublevels["sublevels"][0]["parts"]["Burst"]["at"] = {50, -50};
+         d.sublevels["layout"]["scoreOffset"] = {50, 50};
+         d.sublevels["layout"]["ring"]["zoneOffset"] = {-50, -50};
+         d.sublevels["layout"]["ring"]["zoneSize"] = {50, 50};
+       }},
+  };
+
+  for (const Case& c : cases) {
+    AssetDocs docs = ShippedDocs();
+    c.set(docs);
+    const ProgramResult r = RunOnContent(docs, "--autoplay --frames 900");
+    ASSERT_TRUE(WIFEXITED(r.status)) << c.what << ": " << r.err;
+    const int code = WEXITSTATUS(r.status);
+    EXPECT_TRUE(code == 0 || (code == 2 && r.err.find(".json: ") != std::string::npos))
+        << c.what << ": exit " << code << ": " << r.err;
+  }
 }
 
 }  // namespace

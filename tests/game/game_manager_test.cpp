@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <map>
 #include <optional>
@@ -502,6 +503,77 @@ TEST_F(GameManagerTest, ResetSessionRestoresEveryFieldsStartValue) {
   EXPECT_EQ(GameManager::GetCoins(), 5) << "the saved wallet is not session state";
 }
 
+TEST_F(GameManagerTest, StoredNumbersOutsideTheirRangeAreClampedAndLoggedOnce) {
+  constexpr int kMax = GameManager::kMaxCount;
+  struct Row {
+    std::string key;
+    int stored;
+    std::function<int()> read;
+    int expected;
+  };
+  const std::vector<Row> rows = {
+      {"Coins", -50, GameManager::GetCoins, 0},
+      {"Coins", INT_MIN, GameManager::GetCoins, 0},
+      {"Coins", INT_MAX, GameManager::GetCoins, kMax},
+      {"Lives", -3, GameManager::GetLives, 0},
+      {"Lives", INT_MAX, GameManager::GetLives, kMax},
+      {"HighScore", -1, GameManager::GetHighScore, 0},
+      {"Score", INT_MIN, GameManager::GetScore, 0},
+      {"BallIndex3", 7, [] { return GameManager::GetBallIndex(3); }, 1},
+      {"BallIndex3", -9, [] { return GameManager::GetBallIndex(3); }, -1},
+      {"RewardStatus2", 5, [] { return GameManager::GetDailyRewardIndexStatus(2); }, 1},
+      {"RewardStatus2", INT_MIN, [] { return GameManager::GetDailyRewardIndexStatus(2); }, -1},
+      {"DailyRewardsDayIndex", 9, GameManager::GetDailyRewardDayIndex, 6},
+      {"DailyRewardsDayIndex", -2, GameManager::GetDailyRewardDayIndex, 0},
+      {"AdLeftCountText1", -4, [] { return GameManager::GetInAppAdCount(1); }, 0},
+      {"Background", -1, GameManager::GetBgNumber, 0},
+  };
+  for (const Row& row : rows) {
+    store.DeleteAll();
+    Log::ClearCaptured();
+    store.SetInt(row.key, row.stored);
+    // Labels poll every frame: one warning, naming the key, for the same bad value.
+    EXPECT_EQ(row.read(), row.expected) << row.key << " = " << row.stored;
+    EXPECT_EQ(row.read(), row.expected) << row.key << " = " << row.stored;
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 1) << row.key << " = " << row.stored;
+    EXPECT_NE(Log::Captured().find(row.key), std::string::npos) << Log::Captured();
+  }
+  // In range, edges included, values are used as stored and nothing is logged.
+  Log::ClearCaptured();
+  store.DeleteAll();
+  store.SetInt("Coins", kMax);
+  store.SetInt("BallIndex3", 1);
+  store.SetInt("DailyRewardsDayIndex", 6);
+  EXPECT_EQ(GameManager::GetCoins(), kMax);
+  EXPECT_EQ(GameManager::GetBallIndex(3), 1);
+  EXPECT_EQ(GameManager::GetDailyRewardDayIndex(), 6);
+  EXPECT_EQ(Log::Count(LogLevel::Warning), 0) << Log::Captured();
+}
+
+TEST_F(GameManagerTest, WalletAndLivesSaturateInsteadOfWrapping) {
+  constexpr int kMax = GameManager::kMaxCount;
+  // A wallet written by an older game or an edited save at the very top of the 32-bit range.
+  store.SetInt("Coins", INT_MAX);
+  store.SetInt("Lives", INT_MAX);
+  EXPECT_EQ(GameManager::GiveIndexedRewardSpinWheel(7, {}).amount, 400);
+  EXPECT_EQ(GameManager::GiveIndexedRewardSpinWheel(6, {}).amount, 2);
+  EXPECT_EQ(store.GetInt("Coins"), kMax);
+  EXPECT_EQ(store.GetInt("Lives"), kMax);
+  // What callers do (read, add, store) stays in range too: the read is capped far below the
+  // 32-bit limit.
+  GameManager::SetCoins(GameManager::GetCoins() + 100);
+  GameManager::SetLives(GameManager::GetLives() + 1);
+  EXPECT_EQ(GameManager::GetCoins(), kMax);
+  EXPECT_EQ(GameManager::GetLives(), kMax);
+  // Spending below nothing leaves an empty wallet, not a debt.
+  GameManager::SetCoins(GameManager::GetCoins() - kMax - 5);
+  GameManager::SetLives(-1);
+  EXPECT_EQ(store.GetInt("Coins"), 0);
+  EXPECT_EQ(store.GetInt("Lives"), 0);
+  GameManager::SetInAppAdCount(-1, 2);
+  EXPECT_EQ(store.GetInt("AdLeftCountText2"), 0);
+}
+
 TEST_F(GameManagerTest, TimeStampsAreUtcTextAndABadStampIsLoggedOnceAsExpired) {
   EXPECT_EQ(NowStamp(), kStartText);
   clock.Advance(86400);
@@ -512,12 +584,16 @@ TEST_F(GameManagerTest, TimeStampsAreUtcTextAndABadStampIsLoggedOnceAsExpired) {
   const std::vector<Row> rows = {
       {kStartText, 86400.0},
       {"2026-12-23T20:02:54Z", -1.0},
+      // Up to a day ahead is a clock set back a little; further ahead locks nothing.
+      {"2026-12-24T20:02:53Z", -86400.0},
+      {"2026-12-24T20:02:54Z", std::nullopt},
+      {"2100-01-01T00:00:00Z", std::nullopt},
       {"12/22/2026 8:02:53 PM", std::nullopt},  // a locale's own form is not a stamp
       {"12/22/2026 8:02:53 PM", std::nullopt},
       {"2026-12-22 20:02:53 local", std::nullopt},
   };
   for (const Row& row : rows) EXPECT_EQ(SecondsSince(row.stamp), row.seconds) << row.stamp;
-  EXPECT_EQ(Log::Count(LogLevel::Warning), 2) << Log::Captured();
+  EXPECT_EQ(Log::Count(LogLevel::Warning), 4) << Log::Captured();
 }
 
 }  // namespace

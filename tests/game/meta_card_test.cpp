@@ -51,7 +51,6 @@ TEST_F(CardTest, ARubThenAReleaseRevealsOneSecondLater) {
 
   game.Seconds(0.9);
   EXPECT_FALSE(Revealed());
-  EXPECT_FALSE(GameManager::GetGiftCardStatus().has_value());
   game.Seconds(0.2);
   EXPECT_TRUE(Revealed());
   EXPECT_EQ(Card().transform().localScale().x, 0.0f);
@@ -89,18 +88,23 @@ TEST_F(CardTest, TheRevealWaitsOneSecondAfterTheMarkLimit) {
   EXPECT_TRUE(Revealed());
 }
 
-TEST_F(CardTest, ClosingBeforeTheRevealKeepsThePrizeAndLeavesTheGiftsOpen) {
+// The prize is paid when the card is shown, and the day's gift is used up with it: leaving the
+// card before its reveal (or before touching it at all) keeps the prize, and the gift screen
+// offers neither gift again that day, so open -> back -> open can never pay twice.
+TEST_F(CardTest, ACardShownOncePaysOncePerDayEvenIfLeftBeforeItsReveal) {
   const int coins = GameManager::GetCoins(), lives = GameManager::GetLives();
   OpenCard();
   const Prize prize = card->prize();
+  EXPECT_EQ(GameManager::GetGiftCardStatus(), NowStamp()) << "stamped as the prize is paid";
   game.PointerDown(CardPoint());
   game.PointerUp(CardPoint());
   game.Seconds(0.5);
   ASSERT_TRUE(game.Press("GiftButton"));  // the card screen's way back, before the reveal
   ASSERT_EQ(game.ActivePopup(), 10);
   game.Seconds(2.0);
-  EXPECT_FALSE(GameManager::GetGiftCardStatus().has_value());
-  EXPECT_TRUE(game.notes.On("2").empty());
+  EXPECT_EQ(GameManager::GetGiftCardStatus(), NowStamp());
+  ASSERT_EQ(game.notes.On("2").size(), 1u) << "the next gift's reminder, once";
+  EXPECT_EQ(game.notes.On("2")[0].notification.fireTime, kStart + 24h);
   switch (prize.kind) {
     case PrizeKind::Coins:
       EXPECT_EQ(GameManager::GetCoins(), coins + prize.amount);
@@ -116,9 +120,13 @@ TEST_F(CardTest, ClosingBeforeTheRevealKeepsThePrizeAndLeavesTheGiftsOpen) {
   }
   for (engine::GameObject* g : game.screens->RandomScratchCardRewardObj)
     EXPECT_FALSE(g->activeSelf());
-  // Both gifts are still offered.
-  EXPECT_NE(game.VisibleButton("SpinTheWheelButton"), nullptr);
-  EXPECT_NE(game.VisibleButton("ScratchCardButton"), nullptr);
+  // Neither gift is offered again today; tomorrow both are.
+  EXPECT_FALSE(game.Press("ScratchCardButton"));
+  EXPECT_FALSE(game.Press("SpinTheWheelButton"));
+  EXPECT_EQ(game.ActivePopup(), 10);
+  game.clock.Set(kStart + 24h);
+  game.screens->ButtonClick("GiftButton");
+  EXPECT_TRUE(game.Press("ScratchCardButton"));
 }
 
 TEST_F(CardTest, TheAmountShownIsTheAmountPaid) {

@@ -174,6 +174,37 @@ TEST_F(ShopTest, OnlyTheShownBallsGiftIsEnded) {
   EXPECT_EQ(GameManager::GetBallIndex(4), -1);
 }
 
+// When a gift runs out while its ball is shown, the controls switch to the locked set in that
+// frame, and "Use" can never put the locked ball in use: neither after the expiry was seen
+// nor when it is pressed in the very moment the day runs out.
+TEST_F(ShopTest, AnExpiredGiftBallCanNeverBePutInUse) {
+  for (bool expirySeen : {true, false}) {
+    SCOPED_TRACE(expirySeen ? "after the countdown ended it" : "pressed as the day runs out");
+    game.clock.Set(kStart);
+    GameManager::SetBallIndex(0, 1);
+    GameManager::SetBallIndex(3, 0);
+    GameManager::SetUnlockedBallTimer(3, NowStamp());
+    ShowBall(3);
+    game.Frame();
+    ASSERT_TRUE(SetShown(1));
+    game.clock.Set(kStart + 24h);
+    if (expirySeen) {
+      game.Frame();
+      EXPECT_TRUE(SetShown(0)) << "the locked set shows as the gift ends";
+      EXPECT_FALSE(SetShown(1));
+      EXPECT_TRUE(AdButtonPressable());
+    }
+    game.shop->ButtonClick("Use");
+    EXPECT_EQ(GameManager::GetBallIndex(3), -1);
+    game.Frame();
+    EXPECT_EQ(GameManager::GetBallIndex(3), -1);
+    EXPECT_EQ(GameManager::GetBallIndex(0), 1);
+    EXPECT_EQ(game.shop->GetActiveBallInUse(), 0);
+    EXPECT_TRUE(SetShown(0));
+    ShowBall(0);
+  }
+}
+
 TEST(ShopBallInUse, LowestBallInUseOrBallZero) {
   MetaScene game;
   game.scene->Begin();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/reward_routing.h"
 #include "gameplay_fixture.h"
 
 namespace {
@@ -242,6 +243,119 @@ TEST(GameplayRun, LeavingALostRunResetsItAndPlayReturnsAfterHalfASecondOfRealTim
     EXPECT_TRUE(fx.ballSprite().enabled());
     EXPECT_EQ(ball->transform().position(), engine::Vec3(0.0f, 2.87f, 0.0f)) << "parked";
   }
+}
+
+// Pause -> Home or Restart within the 1.3 s before the game-over screen: the run is left, so no
+// game-over screen opens over home or over the next run; a run paused and resumed still gets it.
+TEST(GameplayRun, ARunLeftBeforeItsGameOverScreenNeverGetsOne) {
+  struct Case {
+    const char* leave;
+    int popup;
+  };
+  const Case cases[] = {{"HomeButton", 1}, {"RestartButton", 0}, {"ResumeButton", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leave);
+    GameplayScene fx;
+    fx.BeginAndLoad();
+    fx.StartRun();
+    GameManager::Score = 12;  // a new best: the celebration would show with the screen
+    ASSERT_TRUE(fx.HitObstacle());
+    fx.Seconds(0.5);
+    fx.screens->ButtonClick("PauseButton");
+    fx.screens->ButtonClick(c.leave);
+    fx.Seconds(2.0);
+    EXPECT_EQ(fx.ActivePopup(), c.popup);
+    EXPECT_EQ(fx.screens->startBurst->activeSelf(), c.popup == 3);
+    if (c.popup != 3) {
+      // The next run starts clean and its own game over still shows its screen.
+      fx.screens->ButtonClick("PlayButton");
+      fx.screens->ButtonClick("TapToPlayButton");
+      ASSERT_TRUE(fx.HitObstacle());
+      fx.Seconds(1.4);
+      EXPECT_EQ(fx.ActivePopup(), 3);
+    }
+  }
+}
+
+// A fresh game whose first run picked up `coins` and was lost, its game-over screen up.
+bool LoseFirstRun(GameplayScene& fx, int coins) {
+  fx.BeginAndLoad();
+  fx.StartRun();
+  GameManager::Coins = coins;
+  if (!fx.HitObstacle()) return false;
+  fx.Seconds(1.4);
+  return true;
+}
+
+// A revive takes the run's banked coins back out of the wallet; leaving the revived run by
+// pause -> Home or Restart gives them back, and nothing is paid twice afterwards.
+TEST(GameplayRun, LeavingARevivedRunBanksItsCoinsOnce) {
+  for (const char* leave : {"HomeButton", "RestartButton"}) {
+    SCOPED_TRACE(leave);
+    GameplayScene fx;
+    ASSERT_TRUE(LoseFirstRun(fx, 1));
+    ASSERT_EQ(GameManager::GetCoins(), 101);
+    GameManager::SetLives(1);
+    fx.screens->ButtonClick("LiveRevive");
+    ASSERT_EQ(GameManager::GetCoins(), 100);
+    fx.Seconds(0.6);
+
+    fx.screens->ButtonClick("PauseButton");
+    fx.screens->ButtonClick(leave);
+    EXPECT_EQ(GameManager::GetCoins(), 101);
+    fx.Seconds(0.6);
+    // The next run, lost with no coins, and left again: the wallet stays.
+    fx.screens->ButtonClick("PlayButton");
+    fx.screens->ButtonClick("TapToPlayButton");
+    ASSERT_TRUE(fx.HitObstacle());
+    fx.Seconds(1.4);
+    fx.screens->ButtonClick("RestartButton");
+    EXPECT_EQ(GameManager::GetCoins(), 101);
+  }
+
+  // Two revive rewards for one loss (a video and a survey both paying): the coins come out of
+  // the wallet once, and leaving gives them back once.
+  {
+    GameplayScene fx;
+    ASSERT_TRUE(LoseFirstRun(fx, 2));
+    GameManager::RewardPurpose = 2;
+    RouteReward();
+    RouteReward();
+    EXPECT_EQ(GameManager::GetCoins(), 100);
+    fx.Seconds(0.6);
+    fx.screens->ButtonClick("PauseButton");
+    fx.screens->ButtonClick("HomeButton");
+    EXPECT_EQ(GameManager::GetCoins(), 102);
+  }
+
+  // Revived, lost again (the game over banks everything), then left: banked once.
+  GameplayScene fx;
+  ASSERT_TRUE(LoseFirstRun(fx, 3));
+  GameManager::SetLives(1);
+  fx.screens->ButtonClick("LiveRevive");
+  fx.Seconds(0.6);
+  ASSERT_TRUE(fx.HitObstacle());
+  EXPECT_EQ(GameManager::GetCoins(), 103);
+  fx.Seconds(1.4);
+  fx.screens->ButtonClick("HomeButton");
+  EXPECT_EQ(GameManager::GetCoins(), 103);
+}
+
+// The wait after Restart or Home clears the purpose that was pending when it began, never one
+// written by a request made during it (the shop's video asked for right after Home).
+TEST(GameplayRun, TheRestartWaitClearsOnlyThePurposePendingWhenItBegan) {
+  GameplayScene fx;
+  fx.BeginAndLoad();
+  GameManager::RewardPurpose = 3;  // an old request that never paid
+  fx.screens->ButtonClick("HomeButton");
+  fx.Seconds(0.2);
+  RequestReward(1);
+  fx.Seconds(0.5);
+  EXPECT_EQ(GameManager::RewardPurpose, 1) << "the request made during the wait stands";
+
+  fx.screens->ButtonClick("HomeButton");
+  fx.Seconds(0.6);
+  EXPECT_EQ(GameManager::RewardPurpose, 0) << "what was pending when the wait began is cleared";
 }
 
 }  // namespace

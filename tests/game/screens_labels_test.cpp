@@ -88,7 +88,7 @@ TEST(ScreensLabels, WriteTheStateTheirNameChooses) {
   fx.Frame();
   EXPECT_EQ(score.text(), "1234567") << "plain decimal, no separators";
   EXPECT_EQ(coins.text(), "7");
-  EXPECT_EQ(wallet.text(), "-5");
+  EXPECT_EQ(wallet.text(), "0") << "a wallet never goes below empty";
   EXPECT_EQ(best.text(), "42");
   EXPECT_EQ(lives.text(), "3");
   EXPECT_EQ(level.text(), "Level 12");
@@ -188,7 +188,7 @@ TEST(ScreensLabels, CountdownsWithoutAClaimAreEmpty) {
   EXPECT_EQ(daily.text(), "") << "the daily claim time reads \" \" until the first claim";
 }
 
-TEST(ScreensLabels, CountdownFormatHasTwoDigitPartsAndTheHoursOfADay) {
+TEST(ScreensLabels, CountdownFormatHasTwoDigitPartsAndAllTheHoursLeft) {
   struct Case {
     double elapsed;
     const char* text;  ///< nullptr: nothing left
@@ -197,7 +197,9 @@ TEST(ScreensLabels, CountdownFormatHasTwoDigitPartsAndTheHoursOfADay) {
                {86400 - 36000, "10 : 00 : 00"},
                {86400, nullptr},
                {90000, nullptr},
-               {-3600, "01 : 00 : 00"}};  // a stamp an hour ahead: 25 h left, the hours part is 1
+               // A stamp ahead of the clock: all the hours really waited, never modulo a day.
+               {-3600, "25 : 00 : 00"},
+               {-86400 + 8, "47 : 59 : 52"}};
   for (const Case& c : cases) {
     char buf[32];
     const int n = TextLebelUpdate::FormatCountdown(c.elapsed, buf);

@@ -1,5 +1,5 @@
-// The leaderboard component on the fake leaderboard service: sign-in at start and the board
-// score that then replaces the local best, the rank button before and after sign-in, and the
+// The leaderboard component on the fake leaderboard service: sign-in at start and the better
+// of the board's score and the local best, the rank button before and after sign-in, and the
 // bounded re-reports of a best score the service keeps refusing.
 
 #include <gtest/gtest.h>
@@ -53,12 +53,19 @@ class LeaderboardTest : public ::testing::Test {
   PlayGameServices* games = nullptr;
 };
 
-TEST_F(LeaderboardTest, SignInAtStartThenTheBoardScoreBecomesTheLocalBest) {
+// At sign-in the board's score and the local best meet: a board ahead becomes the local best;
+// a local best ahead of the board (made while signed out) stays and is reported to it.
+TEST_F(LeaderboardTest, SignInAtStartThenTheBetterOfTheBoardAndTheLocalBestWins) {
   struct Case {
     int local;
     std::optional<int64_t> board;
     int best;
-  } cases[] = {{500, 300, 300}, {500, std::nullopt, 500}, {100, 800, 800}};
+    std::optional<int64_t> reported;
+  } cases[] = {{500, 300, 500, 500},
+               {500, std::nullopt, 500, 500},
+               {100, 800, 800, std::nullopt},
+               {300, 300, 300, std::nullopt},
+               {0, std::nullopt, 0, std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE("local " + std::to_string(c.local));
     Fresh();
@@ -74,6 +81,16 @@ TEST_F(LeaderboardTest, SignInAtStartThenTheBoardScoreBecomesTheLocalBest) {
     EXPECT_EQ(GameManager::GetHighScore(), c.local) << "nothing before the hand-over";
     ServicesGame::Drain();
     EXPECT_EQ(GameManager::GetHighScore(), c.best);
+    if (c.reported) {
+      ASSERT_EQ(svc().reports().size(), 1u);
+      EXPECT_EQ(svc().reports()[0].value, *c.reported);
+      // Refused (still offline): the same bounded re-report takes it up.
+      ps::RunOnOtherThread([&] { svc().CompleteReport(0, false); });
+      EXPECT_TRUE(SecondsUntilNextReport(2).has_value());
+      EXPECT_EQ(games->reReports(), 1);
+    } else {
+      EXPECT_TRUE(svc().reports().empty());
+    }
   }
 }
 

@@ -288,3 +288,70 @@ TEST_F(ServicesOverlays, AReminderThatComesDueWhileRunningShowsAsAToast) {
 }
 
 }  // namespace
+
+// The back key over a full-screen layer is that layer's: it does nothing while the layer
+// cannot be closed yet (a rewarded video still playing, an interstitial before it may be
+// skipped, the update installing) and closes it afterwards; with no layer up it is nobody's.
+TEST_F(ServicesOverlays, BackKeyClosesTheLayerOnTopOnlyOnceItCanBeClosed) {
+  EXPECT_FALSE(host->FullscreenUp());
+  EXPECT_FALSE(host->PressBack());
+
+  // The secondary network's videos: rewarded (5 s), then interstitial (skippable after 3 s).
+  VideoAdStandin& video = host->videoAds();
+  video.Initialize("1234567", true, nullptr);
+  Frames(20);
+  const VideoAdPlacements placements = ReadVideoAdPlacements();
+  video.Load(placements.rewarded, nullptr);
+  video.Load(placements.interstitial, nullptr);
+  Frames(30);
+  video.Show(placements.rewarded, nullptr);
+  EXPECT_TRUE(host->FullscreenUp());
+  Frames(60 * 4);
+  EXPECT_FALSE(host->PressBack()) << "back never skips a rewarded video away";
+  EXPECT_EQ(video.showingPlacement(), placements.rewarded);
+  Frames(70);
+  EXPECT_TRUE(host->PressBack());
+  EXPECT_FALSE(host->FullscreenUp());
+  EXPECT_EQ(video.completions(VideoAdCompletionState::Completed), 1);
+  EXPECT_EQ(video.completions(VideoAdCompletionState::Skipped), 0);
+
+  video.Show(placements.interstitial, nullptr);
+  Frames(60 * 2);
+  EXPECT_FALSE(host->PressBack());
+  Frames(70);
+  EXPECT_TRUE(host->PressBack());
+  EXPECT_FALSE(host->FullscreenUp());
+
+  // The survey panel: back leaves it at once, and the survey stays on offer.
+  SurveySdk& surveys = *Services::Surveys();
+  surveys.Start(SurveyParams(ReadSurveyApiKey()).RewardMode(true));
+  Frames(40);
+  ASSERT_TRUE(surveys.IsSurveyPresent());
+  surveys.Show();
+  EXPECT_TRUE(host->FullscreenUp());
+  EXPECT_TRUE(host->PressBack());
+  EXPECT_FALSE(host->FullscreenUp());
+  EXPECT_TRUE(surveys.IsSurveyPresent());
+
+  // The update prompt: back is "Not now"; during the install it does nothing.
+  Set("update.latest_version", "9.9.9");
+  AppUpdateService& updates = *Services::Updates();
+  auto info = updates.RequestUpdateInfo();
+  Frames(20);
+  ASSERT_TRUE(info->IsSuccessful());
+  const auto immediate = AppUpdateOptions::ImmediateAppUpdateOptions(false);
+  auto declined = updates.StartUpdate(info->GetResult(), immediate);
+  Frame();
+  EXPECT_TRUE(host->FullscreenUp());
+  EXPECT_TRUE(host->PressBack());
+  EXPECT_FALSE(host->FullscreenUp());
+  Frames(2);
+  EXPECT_FALSE(declined->IsSuccessful());
+  auto accepted = updates.StartUpdate(info->GetResult(), immediate);
+  Frame();
+  ASSERT_TRUE(host->updates().Accept());
+  EXPECT_FALSE(host->PressBack());
+  EXPECT_TRUE(host->FullscreenUp());
+  Frames(60 * 3);
+  EXPECT_TRUE(accepted->IsSuccessful());
+}

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/time.h"
 #include "game/gameplay/camera_follow.h"
 #include "game/gameplay/player.h"
 #include "game/rewards/in_app_purchase.h"
@@ -13,6 +14,8 @@
 #include "game/services/play_game_services.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
+#include "game/state/reward_routing.h"
+#include "platform/services/service_registry.h"
 
 using Constants::Utility;
 
@@ -111,6 +114,7 @@ void GamePlayManager::LevelHandler() {
 }
 
 void GamePlayManager::SetStartLevel() {
+  runStartedAt_ = engine::Time::time();
   SetActiveBallEnabled();
   const engine::Vec3 top = transform().position();
   for (int a = 0; a < kStartLayout; ++a) {
@@ -176,15 +180,25 @@ engine::Sequence GamePlayManager::StartTimerCounter() {
 }
 
 engine::Sequence GamePlayManager::GameOver() {
+  const int run = runsLeft_;
   if (soundManager) soundManager->PlaySound(Utility::GAMEOVER);
   GameManager::isGameStarted = false;
   if (Player* ball = BallOf(cameraFollow)) ball->SetGameOverConstraints();
+  // The run's coins, those a revive withheld included, reach the wallet here once.
   GameManager::SetCoins(GameManager::GetCoins() + GameManager::Coins);
+  coinsWithheld_ = 0;
+  coinsBanked_ = true;
   if (GameManager::Score >= GameManager::GetHighScore() && GameManager::Score >= 1) {
     GameManager::SetHighScore(GameManager::Score);
+    // An online board checks a best against the run it came from.
+    if (auto* board = platform::services::Services::Leaderboard())
+      board->NoteRun(GameManager::Score, GameManager::LevelCount - 1,
+                     static_cast<int>(engine::Time::time() - runStartedAt_ + 0.999));
     if (PlayGameServices::instance) PlayGameServices::instance->ReportScoreToLeaderBoard();
   }
   co_await engine::WaitSeconds(kGameOverPause);
+  // Left by pause -> Home or Restart meanwhile: home or the next run is on screen now.
+  if (run != runsLeft_) co_return;
   if (!generalFunctions) co_return;
   generalFunctions->PopUpOnOff(3);
   if (GameManager::GetHighScore() == GameManager::Score) {
@@ -204,6 +218,12 @@ void GamePlayManager::RestartBall() {
 }
 
 void GamePlayManager::Restart() {
+  ++runsLeft_;
+  coinsBanked_ = false;
+  if (coinsWithheld_ != 0) {
+    GameManager::SetCoins(GameManager::GetCoins() + coinsWithheld_);
+    coinsWithheld_ = 0;
+  }
   GameManager::Coins = 0;
   GameManager::LevelCount = 1;
   GameManager::isRewardForBestScore = false;
@@ -211,12 +231,21 @@ void GamePlayManager::Restart() {
 }
 
 void GamePlayManager::Revive() {
-  GameManager::SetCoins(GameManager::GetCoins() - GameManager::Coins);
+  // Once per loss: a second revive reward for the same loss (an ad and a survey both paying)
+  // must not take the coins out twice.
+  if (coinsBanked_) {
+    GameManager::SetCoins(GameManager::GetCoins() - GameManager::Coins);
+    coinsWithheld_ = GameManager::Coins;
+    coinsBanked_ = false;
+  }
   RestartBall();
 }
 
 engine::Sequence GamePlayManager::isRestart() {
+  // Only the purpose pending now is cleared: a reward asked for during the wait (the shop's
+  // video right after Home) keeps its code.
+  const unsigned requests = RewardRequests();
   co_await engine::WaitRealSeconds(kRestartDelay);
   GameManager::isGameStarted = true;
-  GameManager::RewardPurpose = 0;
+  if (RewardRequests() == requests) GameManager::RewardPurpose = 0;
 }

@@ -53,10 +53,13 @@ class GamePlayManager : public engine::Component {
   /// ball's deactivation: StartSequence(GameOver()).
   engine::Sequence GameOver();
   /// Abandons the run: clears the run's coins and level, puts the ball into its restart state
-  /// and re-enables play after 0.5 s of real time.
+  /// and re-enables play after 0.5 s of real time. A revived run left before it ends again
+  /// gets back the coins its revive took out of the wallet. A game-over sequence of the run
+  /// still waiting shows no game-over screen.
   void Restart();
   /// Continues a lost run: takes its banked coins back out of the wallet (they are banked again
-  /// at its final game over), shows the ball and re-enables play after 0.5 s of real time.
+  /// at its final game over, or when the run is left), shows the ball and re-enables play after
+  /// 0.5 s of real time.
   void Revive();
 
   void OnCreate() override;
@@ -69,4 +72,15 @@ class GamePlayManager : public engine::Component {
   engine::Sequence isRestart();
   bool InLevel(const engine::GameObject& sublevel) const;
   void RestartBall();
+
+  // Counts the runs left by Restart(): a game-over sequence that finds it changed after its
+  // wait belongs to a run already left.
+  int runsLeft_ = 0;
+  // Coins the last revive took back out of the wallet, owed to it until the run ends again
+  // (its game over banks them with the rest) or is left (Restart() banks them).
+  int coinsWithheld_ = 0;
+  // The run's coins are in the wallet since its last game over and no revive took them back.
+  bool coinsBanked_ = false;
+  /// Game time the run began at (its first sublevels laid out).
+  double runStartedAt_ = 0;
 };

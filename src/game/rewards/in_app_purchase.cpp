@@ -12,6 +12,7 @@
 #include "game/services/survey_manager.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
+#include "game/state/reward_routing.h"
 #include "game/state/time_stamp.h"
 
 using Constants::Utility;
@@ -27,15 +28,11 @@ void SetActiveIf(engine::GameObject* g, bool active) {
   if (g) g->SetActive(active);
 }
 
-/// "hh : mm : ss" of the time left on a gift (hours are the hours part, 0 to 23).
+/// "hh : mm : ss" of the time left on a gift.
 std::string CountdownText(double remainingSeconds) {
-  // Stamps and the clock count whole seconds, so in the gift's own second a full day is left;
-  // that shows as the first second of the countdown rather than as an hours part of 0.
-  const long long total = std::min(static_cast<long long>(std::floor(remainingSeconds)), 86399LL);
-  const long long hours = (total / 3600) % 24, minutes = (total / 60) % 60, seconds = total % 60;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02lld : %02lld : %02lld", hours, minutes, seconds);
-  return buf;
+  const int n = FormatCountdown(remainingSeconds, buf);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
 }  // namespace
@@ -66,6 +63,9 @@ void InAppPurchase::OnFrame() {
   const int ball = CheckNegativeBallIndex(GameManager::index);
   GiftCountdown(ball);
   ShowBall(ball);
+  // The controls follow the shown ball's state the moment it changes, whoever changed it.
+  if (ball != buttonsBall_ || GameManager::GetBallIndex(ball) != buttonsState_)
+    HandleButtons(ball);
 }
 
 // ---- Commands -----------------------------------------------------------------------------
@@ -102,7 +102,7 @@ void InAppPurchase::ButtonClick(std::string_view whichButtton) {
   } else if (whichButtton == Utility::AD_BUTTON) {
     Click();
     if (GameManager::GetInAppAdCount(CheckNegativeBallIndex(GameManager::index)) > 0) {
-      GameManager::RewardPurpose = 1;
+      RequestReward(1);
       AdManager* ads = gamePlayManager && gamePlayManager->adManager ? gamePlayManager->adManager
                                                                      : AdManager::instance;
       if (ads) ads->ButtonClick(Utility::SHOW_REWARDED_AD);
@@ -110,7 +110,7 @@ void InAppPurchase::ButtonClick(std::string_view whichButtton) {
   } else if (whichButtton == Utility::OPINA_BUTTON) {
     Click();
     if (GameManager::GetInAppAdCount(CheckNegativeBallIndex(GameManager::index)) > 0) {
-      GameManager::RewardPurpose = 1;
+      RequestReward(1);
       if (SurveyManager::instance) SurveyManager::instance->OnSurveyButtonClick();
     }
   }
@@ -137,10 +137,14 @@ void InAppPurchase::BuyBall(int ballIndex) {
 }
 
 void InAppPurchase::UseBall(int ballIndex) {
+  const int ball = CheckNegativeBallIndex(ballIndex);
+  // A gift that ran out since the countdown last looked is over now, not after this press.
+  ExpireGift(ball);
+  if (GameManager::GetBallIndex(ball) == kLocked) return;
   const int count = ballCount();
   for (int i = 0; i < count; ++i)
     if (GameManager::GetBallIndex(i) == kInUse) GameManager::SetBallIndex(i, kOwned);
-  GameManager::SetBallIndex(CheckNegativeBallIndex(ballIndex), kInUse);
+  GameManager::SetBallIndex(ball, kInUse);
 }
 
 void InAppPurchase::UpdateBallPrice(int ballIndex) {
@@ -161,7 +165,10 @@ void InAppPurchase::GrantReward() {
 }
 
 void InAppPurchase::HandleButtons(int ballIndex) {
-  const int state = GameManager::GetBallIndex(CheckNegativeBallIndex(ballIndex));
+  const int ball = CheckNegativeBallIndex(ballIndex);
+  const int state = GameManager::GetBallIndex(ball);
+  buttonsBall_ = ball;
+  buttonsState_ = state;
   for (int i = kLocked; i <= kInUse; ++i) {
     const size_t entry = static_cast<size_t>(i + 1);
     if (entry < buttons.size()) SetActiveIf(buttons[entry], state == i);
@@ -183,6 +190,15 @@ int InAppPurchase::GetActiveBallInUse() const {
 
 // ---- Each frame ---------------------------------------------------------------------------
 
+namespace {
+// Seconds left on a gift stamp; 0 or less when it is over. A stamp that does not parse is an
+// expired gift (SecondsSince logs it).
+double GiftSecondsLeft(const std::string& stamp) {
+  const std::optional<double> elapsed = SecondsSince(stamp);
+  return elapsed ? kSecondsPerDay - *elapsed : 0.0;
+}
+}  // namespace
+
 void InAppPurchase::GiftCountdown(int ball) {
   const std::optional<std::string> stamp = GameManager::GetUnlockedBallTimer(ball);
   SetActiveIf(giftTimerIcon, stamp.has_value());
@@ -190,21 +206,22 @@ void InAppPurchase::GiftCountdown(int ball) {
     if (lockingTimer) lockingTimer->SetText("");
     return;
   }
-  // A stamp that does not parse is an expired gift (SecondsSince logs it).
-  const std::optional<double> elapsed = SecondsSince(*stamp);
-  const double remaining = elapsed ? kSecondsPerDay - *elapsed : 0.0;
-  if (remaining <= 0) {
-    // Ball 0 is never given away; a stamp on it (a damaged save) must not lock the free ball.
-    if (ball == 0) {
-      GameManager::SetUnlockedBallTimer(ball, std::nullopt);
-      return;
-    }
-    GameManager::SetBallIndex(0, kInUse);
-    GameManager::SetBallIndex(ball, kLocked);
+  if (ExpireGift(ball)) return;
+  if (lockingTimer) lockingTimer->SetText(CountdownText(GiftSecondsLeft(*stamp)));
+}
+
+bool InAppPurchase::ExpireGift(int ball) {
+  const std::optional<std::string> stamp = GameManager::GetUnlockedBallTimer(ball);
+  if (!stamp || GiftSecondsLeft(*stamp) > 0) return false;
+  // Ball 0 is never given away; a stamp on it (a damaged save) must not lock the free ball.
+  if (ball == 0) {
     GameManager::SetUnlockedBallTimer(ball, std::nullopt);
-    return;
+    return true;
   }
-  if (lockingTimer) lockingTimer->SetText(CountdownText(remaining));
+  GameManager::SetBallIndex(0, kInUse);
+  GameManager::SetBallIndex(ball, kLocked);
+  GameManager::SetUnlockedBallTimer(ball, std::nullopt);
+  return true;
 }
 
 void InAppPurchase::ShowBall(int ball) {

@@ -66,6 +66,8 @@ class InAppPurchase : public engine::Component {
   /// other key does nothing.
   void ButtonClick(std::string_view whichButtton);
   /// Makes ball `ballIndex` (normalised) the one in use: every ball in use becomes owned first.
+  /// A locked ball, a gift whose 24 hours are over included, is never put in use: nothing
+  /// changes then.
   void UseBall(int ballIndex);
   /// GameManager::BallPrice = the price of ball `ballIndex` (normalised).
   void UpdateBallPrice(int ballIndex);
@@ -90,5 +92,10 @@ class InAppPurchase : public engine::Component {
   void Click();
   void Use();
   void GiftCountdown(int ball);
+  /// Relocks `ball` when its gift's 24 hours are over; true when it did.
+  bool ExpireGift(int ball);
   void ShowBall(int ball);
+
+  // The ball and state the controls show, so that they follow any change of the state.
+  int buttonsBall_ = -1, buttonsState_ = 0;
 };

@@ -52,6 +52,9 @@ void ScratchCard::OnEnable() {
 
   const int indexedReward = engine::Random::Range(0, 3);
   prize_ = GameManager::GiveIndexedRewardScratchCard(indexedReward);
+  // The day's gift is used up the moment its prize is paid, revealed or not: a card left
+  // before its reveal must not be opened again for a second prize.
+  RecordGift();
   // Shown by what was paid: a ball draw with no ball left paid coins.
   const int entry = static_cast<int>(prize_.kind);
   if (!generalFunctions || entry < 0 ||
@@ -136,6 +139,9 @@ engine::Sequence ScratchCard::WaitForASecond() {
   transform().SetLocalScale({0, 0, 0});
   if (generalFunctions && generalFunctions->RandomScratchCardRewardObj.size() > kRevealedEntry)
     SetActiveIf(generalFunctions->RandomScratchCardRewardObj[kRevealedEntry], true);
+}
+
+void ScratchCard::RecordGift() {
   GameManager::SetGiftCardStatus();
   if (myMobileNotifications) {
     myMobileNotifications->SetNotification(Utility::GIFT_CARDS, Utility::GIFT_NOTIFICATION_MSG,

@@ -1,10 +1,10 @@
 #pragma once
-/// The scratch-card gift: when the card is shown a prize is drawn and paid at once and its
-/// picture put behind the card; rubbing the card leaves a mark under the pointer each frame
-/// while pressed; one second after the first release over the card, or after the first frame
-/// that finds more than 300 marks, the card vanishes, the day's gift is used up (the gift stamp)
-/// and the gift reminder is scheduled. Closing the card before that keeps the prize and writes
-/// no stamp.
+/// The scratch-card gift: when the card is shown a prize is drawn and paid at once, its picture
+/// put behind the card, and with the payment the day's gift is used up (the gift stamp) and the
+/// gift reminder scheduled, so a card shown once pays once per day even if it is left before
+/// its reveal. Rubbing the card leaves a mark under the pointer each frame while pressed; one
+/// second after the first release over the card, or after the first frame that finds more than
+/// 300 marks, the card vanishes and shows it was revealed.
 ///
 /// Sits on the card object (a UI image with a rectangle) inside the card popup. Its children are
 /// the marks, and only the marks: the reveal destroys every child. Marks are the one kind of
@@ -57,6 +57,8 @@ class ScratchCard : public engine::Component {
   bool MouseInput();
   void StartReveal();
   engine::Sequence WaitForASecond();
+  /// Uses up the day's gift: the gift stamp, and the reminder for when the next one is ready.
+  void RecordGift();
   void MakeMark(engine::Vec2 local);
 
   Prize prize_;

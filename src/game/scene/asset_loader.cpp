@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "engine/text_file.h"
 #include "game/scene/json_reader.h"
 
 namespace content {
@@ -62,6 +61,21 @@ std::string AssetPath(const std::string& dir, const char* name) {
 
 namespace {
 
+// Sane ranges of the content's numbers. Sublevel-local places and sizes stay well within a
+// column of sublevels; world places within a few screens of the origin.
+constexpr float kMinSize = 0.01f;
+constexpr float kMaxPart = 50;
+constexpr float kMaxPlace = 1000;
+constexpr float kMaxViewHalfHeight = 100;
+constexpr float kMaxFriction = 2;
+/// Degrees per second: four full turns.
+constexpr float kMaxTurnRate = 1440;
+/// Patrol pace (1 = one back-and-forth in 4 s).
+constexpr float kMaxPatrolPace = 10;
+constexpr int kMaxPatrolDistance = 50;
+constexpr int kMaxPrice = 1000000;
+constexpr int kMaxAds = 100;
+
 std::string Fmt(float v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
@@ -70,15 +84,13 @@ std::string Fmt(float v) {
 
 bool ReadDoc(const std::string& dir, const char* name, nlohmann::json* out, std::string* error) {
   const std::string path = AssetPath(dir, name);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot be opened";
+  std::string text;
+  if (const engine::FileRead r = engine::ReadRegularFile(path, &text); !r.ok()) {
+    *error = path + ": " + r.error;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   try {
-    *out = nlohmann::json::parse(ss.str());
+    *out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     *error = path + ": not valid JSON (" + e.what() + ")";
     return false;
@@ -93,34 +105,38 @@ void ParseScene(Field root, SceneData* s) {
   {
     Object cam(doc["camera"]);
     Field size = cam["orthographicSize"];
-    s->camera.orthographicSize = size.Positive(size.RequiredNumber());
+    s->camera.orthographicSize = size.Within(size.RequiredNumber(), 1, kMaxViewHalfHeight);
     s->camera.background = cam["background"].Color(s->camera.background);
     Field up = cam["dirUp"], down = cam["dirDown"];
-    s->camera.dirUp = up.NonNegative(up.RequiredNumber());
-    s->camera.dirDown = down.NonNegative(down.RequiredNumber());
-    engine::Vec2 p = cam["position"].Vec2({0, 0});
+    s->camera.dirUp = up.Within(up.RequiredNumber(), 0, kMaxViewHalfHeight);
+    s->camera.dirDown = down.Within(down.RequiredNumber(), 0, kMaxViewHalfHeight);
+    Field position = cam["position"];
+    engine::Vec2 p = position.Within(position.Vec2({0, 0}), -kMaxPlace, kMaxPlace);
     s->camera.position = {p.x, p.y, -10.0f};
     cam.Finish();
   }
   {
     Object physics(doc["physics"]);
-    s->gravity = physics["gravity"].RequiredVec2();
+    // Up to five times Earth's pull, either way along each axis.
+    Field gravity = physics["gravity"];
+    s->gravity = gravity.Within(gravity.RequiredVec2(), -50, 50);
     physics.Finish();
   }
   {
     Object manager(doc["manager"]);
-    s->managerPosition = manager["position"].RequiredVec2();
+    Field position = manager["position"];
+    s->managerPosition = position.Within(position.RequiredVec2(), -kMaxPlace, kMaxPlace);
     manager.Finish();
   }
   {
     Object walls(doc["walls"]);
     Field inner = walls["innerX"], thick = walls["thickness"], height = walls["height"];
-    s->walls.innerX = inner.Positive(inner.RequiredNumber());
-    s->walls.thickness = thick.Positive(thick.RequiredNumber());
-    s->walls.height = height.Positive(height.RequiredNumber());
+    s->walls.innerX = inner.Within(inner.RequiredNumber(), 1, kMaxPart);
+    s->walls.thickness = thick.Within(thick.RequiredNumber(), kMinSize, kMaxPart);
+    s->walls.height = height.Within(height.RequiredNumber(), kMinSize, 10 * kMaxViewHalfHeight);
     Field friction = walls["friction"], bounce = walls["bounciness"];
-    s->walls.friction = friction.NonNegative(friction.Number(s->walls.friction));
-    s->walls.bounciness = bounce.NonNegative(bounce.Number(s->walls.bounciness));
+    s->walls.friction = friction.Within(friction.Number(s->walls.friction), 0, kMaxFriction);
+    s->walls.bounciness = bounce.Within(bounce.Number(s->walls.bounciness), 0, 1);
     walls.Finish();
     // The camera shows 2 * orthographicSize of height; the walls ride with it and must cover
     // the whole view with room for the camera's easing.
@@ -140,44 +156,49 @@ void ParseLayout(Field field, LayoutData* l) {
   if (o.context().ok() && std::fabs(l->spacing - kSublevelSpacing) > 1e-4f)
     spacing.Fail("the level stream lays sublevels out " + Fmt(kSublevelSpacing) + " apart");
   Field band = o["band"];
-  engine::Vec2 b = band.RequiredVec2();
+  engine::Vec2 b = band.Within(band.RequiredVec2(), -kMaxPart, kMaxPart);
   l->bandBottom = b.x;
   l->bandTop = b.y;
   if (o.context().ok() && !(b.y > b.x)) band.Fail("expected [bottom, top] with top above bottom");
   {
     Object ring(o["ring"]);
-    l->ringAt = ring["at"].RequiredVec2();
+    Field at = ring["at"];
+    l->ringAt = at.Within(at.RequiredVec2(), -kMaxPart, kMaxPart);
     Field gap = ring["rimHalfGap"], rim = ring["rimRadius"];
-    l->rimHalfGap = gap.Positive(gap.RequiredNumber());
-    l->rimRadius = rim.Positive(rim.RequiredNumber());
+    l->rimHalfGap = gap.Within(gap.RequiredNumber(), kMinSize, kMaxPart);
+    l->rimRadius = rim.Within(rim.RequiredNumber(), kMinSize, kMaxPart);
     Field zs = ring["zoneSize"];
-    l->ringZoneSize = zs.RequiredVec2();
+    l->ringZoneSize = zs.Within(zs.RequiredVec2(), -kMaxPart, kMaxPart);
     if (o.context().ok() && !(l->ringZoneSize.x > 0 && l->ringZoneSize.y > 0))
       zs.Fail("sizes must be greater than 0");
     if (o.context().ok() && !(l->ringZoneSize.y > kMaxStepTravel))
       zs.Fail("the scoring zone must be deeper than " + Fmt(kMaxStepTravel) +
               " (one physics step of the ball at its speed cap)");
-    l->ringZoneOffset = ring["zoneOffset"].Vec2({0, 0});
+    Field offset = ring["zoneOffset"];
+    l->ringZoneOffset = offset.Within(offset.Vec2({0, 0}), -kMaxPart, kMaxPart);
     ring.Finish();
   }
   {
     Object funnel(o["funnel"]);
-    l->funnelWallY = funnel["wallY"].RequiredNumber();
+    Field wallY = funnel["wallY"];
+    l->funnelWallY = wallY.Within(wallY.RequiredNumber(), -kMaxPart, kMaxPart);
     Field t = funnel["thickness"];
-    l->funnelThickness = t.Positive(t.RequiredNumber());
+    l->funnelThickness = t.Within(t.RequiredNumber(), kMinSize, kMaxPart);
     funnel.Finish();
   }
   {
     Object lid(o["lid"]);
-    l->lidY = lid["y"].RequiredNumber();
+    Field y = lid["y"];
+    l->lidY = y.Within(y.RequiredNumber(), -kMaxPart, kMaxPart);
     Field t = lid["thickness"];
-    l->lidThickness = t.Positive(t.RequiredNumber());
+    l->lidThickness = t.Within(t.RequiredNumber(), kMinSize, kMaxPart);
     lid.Finish();
   }
   Field coin = o["coinSize"], heart = o["heartSize"];
-  l->coinSize = coin.Positive(coin.RequiredNumber());
-  l->heartSize = heart.Positive(heart.RequiredNumber());
-  l->scoreOffset = o["scoreOffset"].Vec2(l->scoreOffset);
+  l->coinSize = coin.Within(coin.RequiredNumber(), kMinSize, kMaxPart);
+  l->heartSize = heart.Within(heart.RequiredNumber(), kMinSize, kMaxPart);
+  Field score = o["scoreOffset"];
+  l->scoreOffset = score.Within(score.Vec2(l->scoreOffset), -kMaxPart, kMaxPart);
   o.Finish();
   if (!o.context().ok()) return;
 
@@ -331,8 +352,9 @@ void ParseObstacle(Field field, int depth, ObstacleData* ob) {
       o["shape"].Choice({"none", "bar", "cross", "blades", "circle", "saw"}, "shape", 1));
   ob->motion = static_cast<MotionKind>(
       o["motion"].Choice({"none", "rotator", "spin", "patrol"}, "motion kind", 0));
-  ob->at = o["at"].RequiredVec2();
-  ob->angle = o["angle"].Number(0);
+  Field at = o["at"], angle = o["angle"];
+  ob->at = at.Within(at.RequiredVec2(), -kMaxPart, kMaxPart);
+  ob->angle = angle.Within(angle.Number(0), -360, 360);
 
   switch (ob->shape) {
     case ShapeKind::Bar:
@@ -342,6 +364,7 @@ void ParseObstacle(Field field, int depth, ObstacleData* ob) {
       ob->size = size.RequiredVec2();
       if (ctx.ok() && !(ob->size.x > 0 && ob->size.y > 0))
         size.Fail("length and thickness must be greater than 0");
+      size.Within(ob->size, kMinSize, kMaxPart);
       if (ob->shape == ShapeKind::Blades) {
         Field count = o["count"];
         ob->count = count.RequiredInt();
@@ -352,7 +375,7 @@ void ParseObstacle(Field field, int depth, ObstacleData* ob) {
     case ShapeKind::Circle:
     case ShapeKind::Saw: {
       Field radius = o["radius"];
-      const float r = radius.Positive(radius.RequiredNumber());
+      const float r = radius.Within(radius.Positive(radius.RequiredNumber()), kMinSize, kMaxPart);
       ob->size = {r, r};
       break;
     }
@@ -367,12 +390,16 @@ void ParseObstacle(Field field, int depth, ObstacleData* ob) {
     ob->speed = speed.RequiredNumber();
     if (ctx.ok() && ob->motion == MotionKind::Patrol && !(ob->speed > 0))
       speed.Fail("must be greater than 0");
+    if (ob->motion == MotionKind::Patrol)
+      speed.Within(ob->speed, 0, kMaxPatrolPace);
+    else
+      speed.Within(ob->speed, -kMaxTurnRate, kMaxTurnRate);
     if (ctx.ok() && ob->motion != MotionKind::Patrol && ob->speed == 0)
       speed.Fail("must not be 0 (use motion \"none\")");
   }
   Field distance = o["distance"], vertical = o["vertical"];
   if (ob->motion == MotionKind::Patrol) {
-    ob->distance = distance.RequiredInt();
+    ob->distance = distance.IntWithin(distance.RequiredInt(), -kMaxPatrolDistance, kMaxPatrolDistance);
     if (ctx.ok() && ob->distance == 0) distance.Fail("must not be 0");
     ob->vertical = vertical.Bool(false);
   } else if (ctx.ok() && (distance.present() || vertical.present())) {
@@ -395,7 +422,7 @@ void ParseObstacle(Field field, int depth, ObstacleData* ob) {
 engine::Vec2 PartAt(Object& parts, const char* name, bool required, engine::Vec2 fallback) {
   Object part(parts[name], false);
   Field at = part["at"];
-  engine::Vec2 p = required ? at.RequiredVec2() : at.Vec2(fallback);
+  engine::Vec2 p = at.Within(required ? at.RequiredVec2() : at.Vec2(fallback), -kMaxPart, kMaxPart);
   part.Finish();
   return p;
 }
@@ -435,7 +462,7 @@ void ParseSublevel(Field field, size_t index, const LayoutData& layout, const Wa
     {
       Object ring(parts["Ring"]);
       Field x = ring["x"];
-      s->ring = {x.Number(layout.ringAt.x), layout.ringAt.y};
+      s->ring = {x.Within(x.Number(layout.ringAt.x), -kMaxPart, kMaxPart), layout.ringAt.y};
       const float reach = std::fabs(s->ring.x) + layout.rimHalfGap + layout.rimRadius;
       if (ctx.ok() && reach > walls.innerX - 1.5f)
         x.Fail("the ring must leave room for the funnel on both sides (|x| <= " +
@@ -526,21 +553,25 @@ void ParseBalls(Field root, const LayoutData& layout, BallSet* b) {
   {
     Object p(doc["physics"]);
     Field mass = p["mass"], grav = p["gravityScale"], radius = p["radius"];
-    b->physics.mass = mass.Positive(mass.RequiredNumber());
-    b->physics.gravityScale = grav.NonNegative(grav.RequiredNumber());
-    b->physics.radius = radius.Positive(radius.RequiredNumber());
+    b->physics.mass = mass.Within(mass.Positive(mass.RequiredNumber()), 0.01f, 100);
+    b->physics.gravityScale = grav.Within(grav.NonNegative(grav.RequiredNumber()), 0, 10);
+    b->physics.radius = radius.Within(radius.Positive(radius.RequiredNumber()), kMinSize, 2);
     Field friction = p["friction"], bounce = p["bounciness"], damping = p["linearDamping"];
-    b->physics.friction = friction.NonNegative(friction.Number(b->physics.friction));
+    b->physics.friction =
+        friction.Within(friction.NonNegative(friction.Number(b->physics.friction)), 0, kMaxFriction);
     b->physics.bounciness = bounce.NonNegative(bounce.Number(b->physics.bounciness));
     if (ctx.ok() && b->physics.bounciness > 1) bounce.Fail("must be at most 1");
-    b->physics.linearDamping = damping.NonNegative(damping.Number(0));
-    b->physics.kick = p["kick"].Vec2(b->physics.kick);
+    b->physics.linearDamping = damping.Within(damping.NonNegative(damping.Number(0)), 0, 10);
+    // A kick is a change of velocity; the ball's speed cap is 12 units/s.
+    Field kick = p["kick"];
+    b->physics.kick = kick.Within(kick.Vec2(b->physics.kick), -50, 50);
     p.Finish();
     const float opening = 2 * (layout.rimHalfGap - layout.rimRadius);
     if (ctx.ok() && !(opening > 2 * b->physics.radius + 0.2f))
       radius.Fail("the ball must pass the ring's opening (" + Fmt(opening) + ") with 0.2 to spare");
   }
-  b->start = doc["start"].RequiredVec2();
+  Field start = doc["start"];
+  b->start = start.Within(start.RequiredVec2(), -kMaxPart, kMaxPart);
   Field list = doc["balls"];
   const size_t n = list.Size();
   if (ctx.ok() && n == 0) list.Fail("at least one ball is needed");
@@ -552,8 +583,8 @@ void ParseBalls(Field root, const LayoutData& layout, BallSet* b) {
     ball.name = o["name"].RequiredString();
     if (ctx.ok() && ball.name.empty()) o["name"].Fail("must not be empty");
     Field price = o["price"], ads = o["ads"];
-    ball.price = price.RequiredInt();
-    ball.ads = ads.RequiredInt();
+    ball.price = price.IntWithin(price.RequiredInt(), -1, kMaxPrice);
+    ball.ads = ads.IntWithin(ads.RequiredInt(), -1, kMaxAds);
     if (ctx.ok() && ball.price < 0) price.Fail("must not be negative");
     if (ctx.ok() && ball.ads < 0) ads.Fail("must not be negative");
     if (ctx.ok() && i == 0 && ball.price != 0)

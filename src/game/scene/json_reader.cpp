@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace content {
 
@@ -26,6 +27,16 @@ bool ParseColor(const std::string& s, engine::Color* out) {
   return true;
 }
 
+std::string Fmt(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+std::string RangeText(double lo, double hi) {
+  return "must lie between " + Fmt(lo) + " and " + Fmt(hi);
+}
+
 bool IsIdentifier(std::string_view key) {
   if (key.empty()) return false;
   for (char c : key)
@@ -42,18 +53,29 @@ void ReadContext::Fail(std::string_view path, std::string_view message) {
            std::string(message);
 }
 
+std::optional<double> Field::Checked(bool whole) const {
+  const char* expected = whole ? "expected a whole number" : "expected a number";
+  if (!value_->is_number()) {
+    Fail(expected);
+    return std::nullopt;
+  }
+  // Integers are read through double too: a 64-bit value must not wrap into a small int.
+  const double d = value_->get<double>();
+  if (!std::isfinite(d) || (whole && d != std::floor(d))) {
+    Fail(whole ? expected : "expected a finite number");
+    return std::nullopt;
+  }
+  if (std::fabs(d) > kNumberLimit) {
+    Fail(RangeText(-kNumberLimit, kNumberLimit));
+    return std::nullopt;
+  }
+  return d;
+}
+
 float Field::Number(float fallback) const {
   if (!value_) return fallback;
-  if (!value_->is_number()) {
-    Fail("expected a number");
-    return fallback;
-  }
-  const double d = value_->get<double>();
-  if (!std::isfinite(d)) {
-    Fail("expected a finite number");
-    return fallback;
-  }
-  return static_cast<float>(d);
+  const std::optional<double> d = Checked(false);
+  return d ? static_cast<float>(*d) : fallback;
 }
 
 float Field::RequiredNumber() const {
@@ -66,13 +88,8 @@ float Field::RequiredNumber() const {
 
 int Field::Int(int fallback) const {
   if (!value_) return fallback;
-  if (value_->is_number_integer()) return value_->get<int>();
-  if (value_->is_number_float()) {
-    const double d = value_->get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e9) return static_cast<int>(d);
-  }
-  Fail("expected a whole number");
-  return fallback;
+  const std::optional<double> d = Checked(true);
+  return d ? static_cast<int>(*d) : fallback;
 }
 
 int Field::RequiredInt() const {
@@ -119,6 +136,10 @@ engine::Vec2 Field::Vec2(engine::Vec2 fallback) const {
   const double x = (*value_)[0].get<double>(), y = (*value_)[1].get<double>();
   if (!std::isfinite(x) || !std::isfinite(y)) {
     Fail("expected finite numbers");
+    return fallback;
+  }
+  if (std::fabs(x) > kNumberLimit || std::fabs(y) > kNumberLimit) {
+    Fail("both numbers " + RangeText(-kNumberLimit, kNumberLimit));
     return fallback;
   }
   return {static_cast<float>(x), static_cast<float>(y)};
@@ -192,6 +213,22 @@ float Field::Positive(float v) const {
 
 float Field::NonNegative(float v) const {
   if (present() && ctx_->ok() && !(v >= 0)) Fail("must not be negative");
+  return v;
+}
+
+float Field::Within(float v, float lo, float hi) const {
+  if (present() && ctx_->ok() && !(v >= lo && v <= hi)) Fail(RangeText(lo, hi));
+  return v;
+}
+
+int Field::IntWithin(int v, int lo, int hi) const {
+  if (present() && ctx_->ok() && !(v >= lo && v <= hi)) Fail(RangeText(lo, hi));
+  return v;
+}
+
+engine::Vec2 Field::Within(engine::Vec2 v, float lo, float hi) const {
+  if (present() && ctx_->ok() && !(v.x >= lo && v.x <= hi && v.y >= lo && v.y <= hi))
+    Fail("both numbers " + RangeText(lo, hi));
   return v;
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@
 #include "engine/math.h"
 
 namespace content {
+
+/// No number of the content comes near this size; anything beyond it is refused before it can
+/// overflow a float or reach the physics. Fields check their own, tighter ranges on top.
+inline constexpr double kNumberLimit = 1e6;
 
 class ReadContext {
  public:
@@ -45,10 +50,10 @@ class Field {
   ReadContext& context() const { return *ctx_; }
   void Fail(std::string_view message) const { ctx_->Fail(path_, message); }
 
-  /// Absent: `fallback`. Present but not a number: a failure.
+  /// Absent: `fallback`. Present but not a number, or beyond +-kNumberLimit: a failure.
   float Number(float fallback) const;
   float RequiredNumber() const;
-  /// A whole number (1.0 counts; 1.5 does not).
+  /// A whole number (1.0 counts; 1.5 does not) within +-kNumberLimit.
   int Int(int fallback) const;
   int RequiredInt() const;
   bool Bool(bool fallback) const;
@@ -71,9 +76,16 @@ class Field {
   /// Value checks, applied to a number just read; they fail with the field's path.
   float Positive(float v) const;
   float NonNegative(float v) const;
+  /// lo <= v <= hi; for a pair, both of its numbers.
+  float Within(float v, float lo, float hi) const;
+  int IntWithin(int v, int lo, int hi) const;
+  engine::Vec2 Within(engine::Vec2 v, float lo, float hi) const;
 
  private:
   void Missing() const { Fail("missing"); }
+  /// The present value as a number within +-kNumberLimit (`whole`: without a fraction), or
+  /// nullopt after a failure.
+  std::optional<double> Checked(bool whole) const;
   const nlohmann::json* value_;
   std::string path_;
   ReadContext* ctx_;

@@ -1,5 +1,7 @@
 #include "game/scene/scene_builder.h"
 
+#include "engine/threads.h"
+
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -187,7 +189,8 @@ bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
 
   // The sounds are rendered on a thread of their own while the pictures are drawn.
   std::future<std::vector<RenderedSound>> sounds =
-      std::async(std::launch::async, [] { return RenderSoundBank(); });
+      std::async(engine::kHaveThreads ? std::launch::async : std::launch::deferred,
+                 [] { return RenderSoundBank(); });
   ArtFactory art(a);
   art.DrawAll();
   const Art& pics = art.art();

@@ -22,6 +22,7 @@
 #include "game/services/survey_manager.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
+#include "game/state/reward_routing.h"
 #include "game/state/time_stamp.h"
 #include "platform/services/service_registry.h"
 #include "platform/services/service_settings.h"
@@ -337,23 +338,23 @@ void GeneralFunctions::ButtonClick(std::string_view whichCase) {
     }
   } else if (whichCase == Utility::REVIVE_AD_BUTTON) {
     Click();
-    GameManager::RewardPurpose = 2;
+    RequestReward(2);
     if (adManager) adManager->ButtonClick(Utility::SHOW_REWARDED_AD);
   } else if (whichCase == Utility::REVIVE_OPINA_BUTTON) {
     Click();
-    GameManager::RewardPurpose = 2;
+    RequestReward(2);
     if (SurveyManager::instance) SurveyManager::instance->OnSurveyButtonClick();
   } else if (whichCase == Utility::PLAY_MORE_BUTTON) {
     Click();
-    GameManager::RewardPurpose = 4;
+    RequestReward(4);
     if (adManager) adManager->ButtonClick(Utility::SHOW_REWARDED_AD);
   } else if (whichCase == Utility::PLAY_Opina_BUTTON) {
     Click();
-    GameManager::RewardPurpose = 4;
+    RequestReward(4);
     if (SurveyManager::instance) SurveyManager::instance->OnSurveyButtonClick();
   } else if (whichCase == Utility::RANDOM_REWARD_AD_BUTTON) {
     Click();
-    GameManager::RewardPurpose = 3;
+    RequestReward(3);
     if (adManager) adManager->ButtonClick(Utility::SHOW_REWARDED_AD);
   } else if (whichCase == Utility::PLAY_MORE_AFTER_AD) {
     GameManager::ResetKey(Utility::GIFT_CARD_STATUS);

@@ -50,18 +50,7 @@ void TextLebelUpdate::WriteNumber(long long value) {
 }
 
 int TextLebelUpdate::FormatCountdown(double elapsedSeconds, char* out) {
-  const double remaining = kSecondsPerDay - elapsedSeconds;
-  if (!(remaining > 0)) return -1;
-  // The parts of a duration: whole seconds, then the hours part within a day.
-  long long total = static_cast<long long>(std::floor(remaining));
-  // The clock counts whole seconds, so in the claim's own second a full day is left; as an
-  // hours part that would read 00 : 00 : 00, so it shows as the countdown's first second.
-  if (remaining <= kSecondsPerDay)
-    total = std::min(total, static_cast<long long>(kSecondsPerDay) - 1);
-  const int hours = static_cast<int>((total / 3600) % 24);
-  const int minutes = static_cast<int>((total / 60) % 60);
-  const int seconds = static_cast<int>(total % 60);
-  return std::snprintf(out, 32, "%02d : %02d : %02d", hours, minutes, seconds);
+  return ::FormatCountdown(kSecondsPerDay - elapsedSeconds, out);
 }
 
 void TextLebelUpdate::WriteGiftCountdown() {

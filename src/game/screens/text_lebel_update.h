@@ -28,9 +28,9 @@ class TextLebelUpdate : public engine::Component {
   void OnFrame() override;
 
   /// The countdown of a 24-hour wait that began `elapsedSeconds` ago, "HH : MM : SS" (each
-  /// part at least two digits; hours are the hours part, 0 to 23; a full day left reads
-  /// 23 : 59 : 59), written into `out` (room for 32 chars). Returns its length, or -1 (nothing
-  /// written) when no time is left.
+  /// part at least two digits; the hours are all the hours left, past 23 when the stamp lies
+  /// ahead of the clock; a full day left reads 23 : 59 : 59), written into `out` (room for 32
+  /// chars). Returns its length, or -1 (nothing written) when no time is left.
   static int FormatCountdown(double elapsedSeconds, char* out);
 
  private:

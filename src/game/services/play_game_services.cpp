@@ -149,15 +149,27 @@ void PlayGameServices::LoadLocalUserHighScore() {
       ps::kPlayerHighScoreBoard,
       ps::OnGameLoop<const std::string&, std::optional<int64_t>>([s](const std::string& name,
                                                                      std::optional<int64_t> score) {
-        if (!Live(s)) return;
+        PlayGameServices* p = Live(s);
+        if (!p) return;
         engine::Log::Info("OnLocalUserScoreLoaded " + name);
+        const int local = GameManager::GetHighScore();
         if (!score) {
           engine::Log::Info("You don't have any score reported to leaderboard not loaded " + name);
+          // A best made while signed out reaches the board now.
+          if (local >= 1) p->ReportScoreToLeaderBoard();
           return;
         }
         engine::Log::Info("Your score is: " + std::to_string(*score));
         const int64_t clamped = std::clamp<int64_t>(*score, std::numeric_limits<int>::min(),
                                                     std::numeric_limits<int>::max());
+        if (local > clamped) {
+          // The board is behind (the best was made offline, or its report never landed): the
+          // local best stands and is reported, with the same bounded re-reports.
+          engine::Log::Info("Local best " + std::to_string(local) + " is above the board's; " +
+                            "reporting it");
+          p->ReportScoreToLeaderBoard();
+          return;
+        }
         GameManager::SetHighScore(static_cast<int>(clamped));
         engine::Log::Info("ScoreLoaded " + std::to_string(GameManager::GetHighScore()));
       }));

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-
 #include <limits>
+#include <set>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -47,6 +48,47 @@ std::optional<std::string> GetOptionalString(std::string_view key) {
 
 constexpr int kLocked = -1;
 constexpr int kOwned = 0;
+constexpr int kInUse = 1;
+/// Day slots of the daily calendar (RewardStatus0 to RewardStatus6).
+constexpr int kDailySlots = 7;
+
+/// Reports a stored number outside its range once per key and value: labels read the same
+/// values every frame.
+void ReportOutOfRange(std::string_view key, long long value, int used, std::string_view what) {
+  static std::set<std::pair<std::string, long long>, std::less<>> reported;
+  if (reported.size() >= 256 || !reported.emplace(std::string(key), value).second) return;
+  engine::Log::Warning("Stored " + std::string(what) + " " + std::to_string(value) + " of \"" +
+                       std::string(key) + "\" is out of range; using " + std::to_string(used));
+}
+
+/// A stored number read into [lo, hi]: a value outside it (a damaged or edited save) is clamped
+/// and logged, never used as it is.
+int InRange(std::string_view key, int stored, int lo, int hi) {
+  if (stored >= lo && stored <= hi) return stored;
+  const int used = std::clamp(stored, lo, hi);
+  ReportOutOfRange(key, stored, used, "value");
+  return used;
+}
+
+int GetInRange(std::string_view key, int defaultValue, int lo, int hi) {
+  return InRange(key, Store().GetInt(key, defaultValue), lo, hi);
+}
+
+/// Stores a count (wallet, lives, a score) saturated into [0, kMaxCount].
+void SetCount(std::string_view key, long long value) {
+  const int used = static_cast<int>(std::clamp<long long>(value, 0, GameManager::kMaxCount));
+  if (used != value) ReportOutOfRange(key, value, used, "new value");
+  Store().SetInt(key, used);
+}
+
+int GetCount(std::string_view key, int defaultValue) {
+  return GetInRange(key, defaultValue, 0, GameManager::kMaxCount);
+}
+
+int GetState(std::string_view key, int defaultValue) {
+  return GetInRange(key, defaultValue, kLocked, kInUse);
+}
+
 constexpr double kBallReminderHours = 23.5;
 constexpr std::string_view kBallReminderChannel = "3";
 
@@ -129,11 +171,11 @@ void GameManager::SetDailyRewardIndexStatus(int slot, int status) {
   Store().SetInt(Key(Utility::REWARD_STATUS, slot), status);
 }
 int GameManager::GetDailyRewardIndexStatus(int slot) {
-  return Store().GetInt(Key(Utility::REWARD_STATUS, slot), kLocked);
+  return GetState(Key(Utility::REWARD_STATUS, slot), kLocked);
 }
 
 int GameManager::GetDailyRewardDayIndex() {
-  return Store().GetInt(Utility::DAILY_REWARDS_DAY_INDEX, 0);
+  return GetInRange(Utility::DAILY_REWARDS_DAY_INDEX, 0, 0, kDailySlots - 1);
 }
 void GameManager::SetDailyRewardDayIndex(int day) {
   Store().SetInt(Utility::DAILY_REWARDS_DAY_INDEX, day);
@@ -205,16 +247,16 @@ Prize GameManager::GiveIndexedRewardScratchCard(int indexedReward) {
 }
 
 int GameManager::GetCoins() {
-  return Store().GetInt(Utility::COINS, 100);
+  return GetCount(Utility::COINS, 100);
 }
 void GameManager::SetCoins(int coins) {
-  Store().SetInt(Utility::COINS, coins);
+  SetCount(Utility::COINS, coins);
 }
 int GameManager::GetLives() {
-  return Store().GetInt(Utility::LIVES, 0);
+  return GetCount(Utility::LIVES, 0);
 }
 void GameManager::SetLives(int lives) {
-  Store().SetInt(Utility::LIVES, lives);
+  SetCount(Utility::LIVES, lives);
 }
 void GameManager::SetFirstHeart() {
   Store().SetInt(Utility::FIRST_HEART, 0);
@@ -223,20 +265,20 @@ int GameManager::GetFisrtHeart() {
   return Store().GetInt(Utility::FIRST_HEART, 1);
 }
 int GameManager::GetHighScore() {
-  return Store().GetInt(Utility::HIGHSCORE, 0);
+  return GetCount(Utility::HIGHSCORE, 0);
 }
 void GameManager::SetHighScore(int highscore) {
-  Store().SetInt(Utility::HIGHSCORE, highscore);
+  SetCount(Utility::HIGHSCORE, highscore);
 }
 int GameManager::GetScore() {
-  return Store().GetInt(Utility::SCORE, 0);
+  return GetCount(Utility::SCORE, 0);
 }
 void GameManager::SetScore(int score) {
-  Store().SetInt(Utility::SCORE, score);
+  SetCount(Utility::SCORE, score);
 }
 
 int GameManager::GetBallIndex(int ballNo) {
-  return Store().GetInt(Key(Utility::BALL_INDEX, ballNo), ballNo == 0 ? 1 : kLocked);
+  return GetState(Key(Utility::BALL_INDEX, ballNo), ballNo == 0 ? kInUse : kLocked);
 }
 void GameManager::SetBallIndex(int ballNo, int activeButtonId) {
   Store().SetInt(Key(Utility::BALL_INDEX, ballNo), activeButtonId);
@@ -245,8 +287,9 @@ void GameManager::SetBallIndex(int ballNo, int activeButtonId) {
 int GameManager::GetInAppAdCount(int ballNo) {
   // The default comes from the shop, so ask for it only when the key is really absent.
   constexpr int kAbsent = std::numeric_limits<int>::min();
-  int stored = Store().GetInt(Key(Utility::AD_LEFT_COUNT_TEXT, ballNo), kAbsent);
-  if (stored != kAbsent) return stored;
+  const Key key(Utility::AD_LEFT_COUNT_TEXT, ballNo);
+  const int stored = Store().GetInt(key, kAbsent);
+  if (stored != kAbsent) return InRange(key, stored, 0, GameManager::kMaxCount);
   if (adCountDefault) return adCountDefault(ballNo);
   if (!warnedNoAdCountDefault_) {
     warnedNoAdCountDefault_ = true;
@@ -256,11 +299,11 @@ int GameManager::GetInAppAdCount(int ballNo) {
   return 0;
 }
 void GameManager::SetInAppAdCount(int adCountLeft, int ballNo) {
-  Store().SetInt(Key(Utility::AD_LEFT_COUNT_TEXT, ballNo), adCountLeft);
+  SetCount(Key(Utility::AD_LEFT_COUNT_TEXT, ballNo), adCountLeft);
 }
 
 int GameManager::GetBgNumber() {
-  return Store().GetInt(Utility::BACKGROUND, 0);
+  return GetCount(Utility::BACKGROUND, 0);
 }
 void GameManager::SetBgNumber(int bgNumber) {
   Store().SetInt(Utility::BACKGROUND, bgNumber);
@@ -308,11 +351,12 @@ Prize GameManager::PayCoinsInsteadOfBall() {
 }
 
 Prize GameManager::PayCoins(int amount) {
-  SetCoins(GetCoins() + amount);
+  // Summed wide: the wallet saturates at its cap instead of wrapping.
+  SetCount(Utility::COINS, static_cast<long long>(GetCoins()) + amount);
   return {PrizeKind::Coins, amount};
 }
 
 Prize GameManager::PayLives(int lives) {
-  SetLives(GetLives() + lives);
+  SetCount(Utility::LIVES, static_cast<long long>(GetLives()) + lives);
   return {PrizeKind::Lives, lives};
 }

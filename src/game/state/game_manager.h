@@ -79,7 +79,15 @@ class GameManager {
   /// alone. For tests and for the app's restart.
   static void ResetSession();
 
-  // ---- Saved progress. A missing key reads as its default; no accessor fails.
+  // ---- Saved progress. A missing key reads as its default; no accessor fails. Numbers are
+  // ---- read into their range: counts 0 to kMaxCount, ball and day states −1 to 1, the
+  // ---- calendar day 0 to 6 (the on/off switches are read as stored; their readers decide).
+  // ---- A stored value outside it is clamped and logged once. Counts are stored saturated
+  // ---- into 0 to kMaxCount, so a wallet never goes negative or wraps.
+
+  /// The most coins, lives, score or ad count kept. Far enough below the 32-bit limit that a
+  /// value read back plus any prize or run's coins cannot overflow before it is stored.
+  static constexpr int kMaxCount = 999'999'999;
 
   /// Deletes `key` from the store (the gift stamp, when extra gifts are earned).
   static void ResetKey(std::string_view key);

@@ -13,6 +13,8 @@ using Constants::Utility;
 
 namespace {
 
+unsigned gRequests = 0;
+
 void Missing(int code, std::string_view what) {
   engine::Log::Warning("Reward " + std::to_string(code) + ": no " + std::string(what) +
                        " in the scene; that part of the reward is skipped");
@@ -58,4 +60,13 @@ void RouteReward() {
       // 0 is "nothing pending"; other values are written by nothing.
       break;
   }
+}
+
+void RequestReward(int code) {
+  GameManager::RewardPurpose = code;
+  ++gRequests;
+}
+
+unsigned RewardRequests() {
+  return gRequests;
 }

@@ -19,3 +19,10 @@
 
 /// Performs the effect of the current GameManager::RewardPurpose (see above).
 void RouteReward();
+
+/// What every requester does just before it asks for the ad or survey: writes `code` to
+/// GameManager::RewardPurpose and counts one more request.
+void RequestReward(int code);
+/// Requests written through RequestReward since start-up. A step that clears the code later
+/// (the restart wait) compares it, so that it never clears a request made after it began.
+unsigned RewardRequests();

@@ -1,8 +1,16 @@
 #include "platform/services/callback_thread.h"
 
+#include "engine/threads.h"
+
 namespace platform::services {
 
 CallbackThread::CallbackThread(std::string name) : name_(std::move(name)) {
+  // Without threads the game loop itself is the "worker": released tasks run inline in
+  // Release, in posting order, and still reach the game only through the main-thread queue.
+  if (!engine::kHaveThreads) {
+    workerId_ = std::this_thread::get_id();
+    return;
+  }
   thread_ = std::thread([this] { Loop(); });
   workerId_ = thread_.get_id();
 }
@@ -30,7 +38,24 @@ void CallbackThread::Release() {
     held_.clear();
     heldCount_.store(0, std::memory_order_release);
   }
+  if (!engine::kHaveThreads) {
+    RunInline();
+    return;
+  }
   wake_.notify_one();
+}
+
+void CallbackThread::RunInline() {
+  std::unique_lock lock(mutex_);
+  while (!released_.empty() && !stopping_) {
+    Task task = std::move(released_.front());
+    released_.pop_front();
+    lock.unlock();
+    task();
+    task = nullptr;
+    lock.lock();
+    unfinished_.fetch_sub(1, std::memory_order_release);
+  }
 }
 
 void CallbackThread::WaitIdle() {

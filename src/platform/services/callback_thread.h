@@ -56,6 +56,8 @@ class CallbackThread {
 
  private:
   void Loop();
+  /// The thread-free build: runs the released tasks here and now.
+  void RunInline();
 
   std::string name_;
   mutable std::mutex mutex_;

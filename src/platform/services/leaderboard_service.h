@@ -59,6 +59,9 @@ class LeaderboardService {
   virtual void LoadLocalUserScore(
       const std::string& name,
       std::function<void(const std::string& name, std::optional<int64_t> score)> onLoaded) = 0;
+  /// The run a new best is about to be reported from: `rings` passed in `seconds`. A board
+  /// that checks scores against their runs uses it; others ignore it.
+  virtual void NoteRun(int64_t /*score*/, int /*rings*/, int /*seconds*/) {}
   /// `count` scores from rank `firstRank` (1-based) on.
   virtual void LoadScores(
       const std::string& name, int firstRank, int count, LeaderboardTimeScope timeScope,

@@ -50,9 +50,19 @@ const char* ScopeText(LeaderboardTimeScope s) {
 LeaderboardStandin::LeaderboardStandin(engine::PrefStore* store)
     : ServiceStandin("leaderboard"), store_(store) {
   Load();
+  const std::string url = SettingText("leaderboard.url", "");
+  if (url.empty()) return;
+  if (!OnlineBoard::Available()) {
+    engine::Log::Warning("leaderboard: this build has no online board; leaderboard.url ignored");
+    return;
+  }
+  online_ = std::make_unique<OnlineBoard>(url, SettingText("leaderboard.board", "main"), store_,
+                                          engine::MainThreadQueue::Main());
+  engine::Log::Info("leaderboard: the board is online at " + url);
 }
 
 LeaderboardStandin::~LeaderboardStandin() {
+  online_.reset();
   StopCallbacks();
 }
 
@@ -100,6 +110,23 @@ void LeaderboardStandin::BindView(const LeaderboardView& view) {
 // ---- sign-in ------------------------------------------------------------------------------
 
 void LeaderboardStandin::Initialize() {
+  if (online_) {
+    if (online_->signingIn()) return;
+    if (!runtime_) {
+      engine::Log::Warning("leaderboard: sign-in before the run-time was initialised");
+      auto failed = signInFailed_.Snapshot();
+      Deliver([failed] {
+        for (auto& h : failed) h();
+      });
+      return;
+    }
+    // The outcome's handlers are picked now, on the game loop; they run on the board's thread.
+    online_->SignIn(PlayerName(), [ok = signInSucceeded_.Snapshot(),
+                                   failed = signInFailed_.Snapshot()](bool success) {
+      for (auto& h : success ? ok : failed) h();
+    });
+    return;
+  }
   if (signingIn_) return;
   signingIn_ = true;
   bool ok = runtime_ && Online();
@@ -146,12 +173,18 @@ bool LeaderboardStandin::CanServe(const std::string& name, const char* what) {
     engine::Log::Warning("leaderboard: no leaderboard is named '" + name + "'");
     return false;
   }
-  return signedIn_ && Online();
+  return online_ ? online_->signedIn() : signedIn_ && Online();
 }
 
 void LeaderboardStandin::ReportScore(int64_t value, const std::string& name,
                                      std::function<void(bool success)> onResult) {
   const bool ok = CanServe(name, "report");
+  if (online_ && ok) {
+    online_->Report(value, [cb = std::move(onResult)](bool success) {
+      if (cb) cb(success);
+    });
+    return;
+  }
   if (ok) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [](auto& e) { return e.player; });
     if (it == entries_.end()) {
@@ -171,6 +204,12 @@ void LeaderboardStandin::ReportScore(int64_t value, const std::string& name,
 void LeaderboardStandin::LoadLocalUserScore(
     const std::string& name,
     std::function<void(const std::string& name, std::optional<int64_t> score)> onLoaded) {
+  if (online_ && CanServe(name, "score load")) {
+    online_->LoadMine([name, cb = std::move(onLoaded)](bool, std::optional<BoardEntry> mine) {
+      if (cb) cb(name, mine ? std::optional<int64_t>(mine->score) : std::nullopt);
+    });
+    return;
+  }
   std::optional<int64_t> score = CanServe(name, "score load") ? playerBest() : std::nullopt;
   After(Latency(), [this, name, score, cb = std::move(onLoaded)] {
     if (cb) Deliver([cb, name, score] { cb(name, score); });
@@ -182,6 +221,18 @@ void LeaderboardStandin::LoadScores(
     std::function<void(const std::string& name, const std::vector<LeaderboardScore>& scores)>
         onLoaded) {
   std::vector<LeaderboardScore> page;
+  if (online_ && CanServe(name, "score list") && count > 0) {
+    const int from = std::max(1, firstRank);
+    online_->LoadTop(from + count - 1, [name, from, me = online_->playerId(),
+                                        cb = std::move(onLoaded)](bool,
+                                                                  std::vector<BoardEntry> entries) {
+      std::vector<LeaderboardScore> scores;
+      for (const auto& e : entries)
+        if (e.rank >= from) scores.push_back({e.score, e.rank, e.name, e.player == me});
+      if (cb) cb(name, scores);
+    });
+    return;
+  }
   if (CanServe(name, "score list") && count > 0) {
     // Every score here is recent and everyone is in the one global list, so the scopes do not
     // narrow anything.
@@ -197,6 +248,18 @@ void LeaderboardStandin::LoadScores(
 
 std::vector<LeaderboardScore> LeaderboardStandin::Ranking() const {
   std::vector<LeaderboardScore> out;
+  if (online_) {
+    // The board as last fetched: its top, then the player's own row when below it.
+    const std::string& me = online_->playerId();
+    bool mineListed = false;
+    for (const auto& e : online_->lastEntries()) {
+      out.push_back({e.score, e.rank, e.name, e.player == me});
+      mineListed = mineListed || e.player == me;
+    }
+    if (auto mine = online_->lastMine(); mine && !mineListed)
+      out.push_back({mine->score, mine->rank, PlayerName(), true});
+    return out;
+  }
   out.reserve(entries_.size());
   // Equal scores keep the table's order (whoever got there first ranks higher): the position
   // rides along in `rank` until the sort is done.
@@ -210,6 +273,10 @@ std::vector<LeaderboardScore> LeaderboardStandin::Ranking() const {
 }
 
 std::optional<int64_t> LeaderboardStandin::playerBest() const {
+  if (online_) {
+    auto mine = online_->lastMine();
+    return mine ? std::optional<int64_t>(mine->score) : std::nullopt;
+  }
   for (const Entry& e : entries_)
     if (e.player) return e.score;
   return std::nullopt;
@@ -226,7 +293,7 @@ void LeaderboardStandin::ShowLeaderboard(const std::string& name) {
 }
 
 void LeaderboardStandin::ShowLeaderboard(const std::string& name, LeaderboardTimeScope scope) {
-  if (!runtime_ || !signedIn_) {
+  if (!runtime_ || !IsInitialized()) {
     engine::Log::Warning("leaderboard: the leaderboard screen needs a signed-in player");
     return;
   }
@@ -240,7 +307,21 @@ void LeaderboardStandin::ShowLeaderboard(const std::string& name, LeaderboardTim
 void LeaderboardStandin::OpenPanel(LeaderboardTimeScope scope) {
   panelOpen_ = true;
   panelScope_ = scope;
+  if (online_) {
+    // The panel shows what it has at once and fills in as the board answers.
+    online_->LoadTop(LeaderboardView::kRows, nullptr);
+    online_->LoadMine(nullptr);
+  }
   SyncView();
+}
+
+void LeaderboardStandin::NoteRun(int64_t score, int rings, int seconds) {
+  if (online_) online_->NoteRun({score, rings, seconds});
+}
+
+void LeaderboardStandin::OnAdvance(double) {
+  if (!online_ || !panelOpen_) return;
+  if (online_->generation() != shownGeneration_) SyncView();
 }
 
 void LeaderboardStandin::ClosePanel() {
@@ -252,7 +333,10 @@ void LeaderboardStandin::SyncView() {
   if (!view_.root) return;
   view_.root->SetActive(panelOpen_);
   if (!panelOpen_) return;
-  view_.scope->SetText(std::string(ScopeText(panelScope_)) + " · Global");
+  if (online_) shownGeneration_ = online_->generation();
+  view_.scope->SetText(online_ && online_->status() != "online"
+                           ? online_->status()
+                           : std::string(ScopeText(panelScope_)) + " · Global");
   std::vector<LeaderboardScore> ranking = Ranking();
   // The top rows, and the player on the last one when they rank below them.
   std::vector<const LeaderboardScore*> rows;

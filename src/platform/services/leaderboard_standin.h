@@ -10,12 +10,14 @@
 /// Main thread only. The store must outlive the stand-in (it may be null: nothing persists).
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/prefs.h"
 #include "platform/services/leaderboard_service.h"
+#include "platform/services/online_board.h"
 #include "platform/services/overlay_kit.h"
 #include "platform/services/service_standin.h"
 
@@ -44,6 +46,8 @@ class LeaderboardStandin final : public ServiceStandin, public LeaderboardServic
   /// Key of the table in the store.
   static constexpr const char* kStoreKey = "services.leaderboard";
 
+  /// With the setting leaderboard.url set (read here, at start-up), the table is the online
+  /// board at that address instead of the local one.
   explicit LeaderboardStandin(engine::PrefStore* store);
   ~LeaderboardStandin() override;
 
@@ -53,7 +57,7 @@ class LeaderboardStandin final : public ServiceStandin, public LeaderboardServic
   // LeaderboardService
   bool IsRuntimeInitialized() const override { return runtime_; }
   void InitializeRuntime() override { runtime_ = true; }
-  bool IsInitialized() const override { return signedIn_; }
+  bool IsInitialized() const override { return online_ ? online_->signedIn() : signedIn_; }
   void Initialize() override;
   HandlerId AddSignInSucceeded(std::function<void()> handler) override;
   HandlerId AddSignInFailed(std::function<void()> handler) override;
@@ -71,6 +75,7 @@ class LeaderboardStandin final : public ServiceStandin, public LeaderboardServic
       LeaderboardUserScope userScope,
       std::function<void(const std::string& name, const std::vector<LeaderboardScore>& scores)>
           onLoaded) override;
+  void NoteRun(int64_t score, int rings, int seconds) override;
 
   // The panel and the table.
   bool panelOpen() const { return panelOpen_; }
@@ -79,6 +84,12 @@ class LeaderboardStandin final : public ServiceStandin, public LeaderboardServic
   std::vector<LeaderboardScore> Ranking() const;
   /// The player's best on the board, if reported.
   std::optional<int64_t> playerBest() const;
+  /// The online board, when leaderboard.url is set; null for the local table.
+  const OnlineBoard* online() const { return online_.get(); }
+  /// Waits until the online board has answered every request made so far (no-op offline).
+  void WaitForBoard() {
+    if (online_) online_->WaitIdle();
+  }
 
  private:
   struct Entry {
@@ -103,6 +114,10 @@ class LeaderboardStandin final : public ServiceStandin, public LeaderboardServic
   bool panelOpen_ = false;
   LeaderboardTimeScope panelScope_ = LeaderboardTimeScope::AllTime;
   LeaderboardView view_;
+  std::unique_ptr<OnlineBoard> online_;
+  /// The online board's update the panel last showed.
+  uint64_t shownGeneration_ = 0;
+  void OnAdvance(double ms) override;
 };
 
 }  // namespace platform::services

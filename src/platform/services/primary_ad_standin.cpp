@@ -228,6 +228,12 @@ bool PrimaryAdStandin::PressClose() {
   return true;
 }
 
+bool PrimaryAdStandin::PressBack() {
+  if (!showing_) return false;
+  if (showingKind_ == Showing::Rewarded && !rewardEarned_) return false;
+  return PressClose();
+}
+
 void PrimaryAdStandin::Close() {
   std::shared_ptr<Ad> ad = std::move(showing_);
   showing_.reset();

@@ -55,6 +55,10 @@ class PrimaryAdStandin final : public ServiceStandin, public PrimaryAdSdk {
   bool CloseEnabled() const;
   /// Presses the close button; false when nothing is shown or it is not pressable yet.
   bool PressClose();
+  /// The back key over the full-screen ad: it closes the ad only once the ad may end without a
+  /// loss (an interstitial whose close button woke, a rewarded video that earned its reward);
+  /// before that it does nothing, as on a phone. False when nothing was closed.
+  bool PressBack();
   /// Seconds the full-screen ad has been open.
   double shownSeconds() const { return shownMs_ / 1000.0; }
   int loadsRequested() const { return loadsRequested_; }

@@ -79,6 +79,27 @@ const std::pair<const char*, Readout> kReadouts[] = {
        auto best = s.leaderboard().playerBest();
        return best ? std::to_string(*best) : std::string("none");
      }},
+    {"leaderboard.rank",
+     [](ServiceOverlays& s) {
+       for (const auto& e : s.leaderboard().Ranking())
+         if (e.isLocalPlayer) return std::to_string(e.rank);
+       return std::string("none");
+     }},
+    {"leaderboard.entries",
+     [](ServiceOverlays& s) {
+       // "1 Maya 214, 2 You 160, ...": the board as last fetched (the local table: all of it).
+       std::string out;
+       for (const auto& e : s.leaderboard().Ranking()) {
+         if (!out.empty()) out += ", ";
+         out += std::to_string(e.rank) + " " + e.playerName + " " + std::to_string(e.value);
+       }
+       return out;
+     }},
+    {"leaderboard.status",
+     [](ServiceOverlays& s) {
+       const OnlineBoard* board = s.leaderboard().online();
+       return board ? board->status() : std::string("local");
+     }},
     {"update.overlay", [](ServiceOverlays& s) { return Flag(s.updates().flowOpen()); }},
     {"update.checks",
      [](ServiceOverlays& s) { return std::to_string(s.updates().infoRequests()); }},
@@ -98,7 +119,7 @@ const std::pair<const char*, Readout> kReadouts[] = {
 
 void RegisterReadouts() {
   for (const auto& [path, read] : kReadouts) {
-    engine::Inspector::Register(path, [read](std::string_view) -> std::optional<std::string> {
+    engine::Inspector::Register(path, [read = read](std::string_view) -> std::optional<std::string> {
       if (!gCurrent) return std::nullopt;
       return read(*gCurrent);
     });
@@ -123,6 +144,7 @@ ServiceOverlays::ServiceOverlays(const ServiceOptions& options)
           std::make_unique<NotificationStandin>(options.store, &toast_, engine::Clock::UtcNow())) {
   if (options.platform) share_ = std::make_unique<ShareStandin>(*options.platform, &toast_);
   notifications_->SetLaunchChannel(options.launchChannel);
+  waitForNetwork_ = options.waitForNetwork;
 }
 
 ServiceOverlays::~ServiceOverlays() {
@@ -169,6 +191,28 @@ void ServiceOverlays::BuildViews(engine::GameObject& root) {
   toast_.BindView(Toast::BuildView(root));
 }
 
+bool ServiceOverlays::FullscreenUp() const {
+  return primaryAds_->showing() != PrimaryAdStandin::Showing::None ||
+         !videoAds_->showingPlacement().empty() || surveys_->open() ||
+         leaderboard_->panelOpen() || updates_->flowOpen();
+}
+
+bool ServiceOverlays::PressBack() {
+  // Top-most first, in the order BuildViews stacks them.
+  if (updates_->flowOpen()) return updates_->Decline();
+  if (leaderboard_->panelOpen()) {
+    leaderboard_->ClosePanel();
+    return true;
+  }
+  if (surveys_->open()) {
+    surveys_->OnBackPressed();
+    return true;
+  }
+  if (!videoAds_->showingPlacement().empty()) return videoAds_->PressBack();
+  if (primaryAds_->showing() != PrimaryAdStandin::Showing::None) return primaryAds_->PressBack();
+  return false;
+}
+
 void ServiceOverlays::OnStart() {
   StartSequence(SettleAfterEachFrame());
 }
@@ -196,6 +240,7 @@ void ServiceOverlays::SettleAll() {
   videoAds_->Settle();
   surveys_->Settle();
   leaderboard_->Settle();
+  if (waitForNetwork_) leaderboard_->WaitForBoard();
   updates_->Settle();
   cloud_->Settle();
   notifications_->Settle();

@@ -48,6 +48,9 @@ struct ServiceOptions {
   std::string launchChannel;
   /// Where the primary SDK's next-frame executor posts; null: the game loop's queue.
   engine::MainThreadQueue* nextFrame = nullptr;
+  /// Frames wait for the online board's replies (headless runs, whose frames take no real
+  /// time: without the wait a script could never see a reply arrive).
+  bool waitForNetwork = false;
 };
 
 class ServiceOverlays final : public engine::Component {
@@ -78,6 +81,17 @@ class ServiceOverlays final : public engine::Component {
   void OnStart() override;
   void OnFrame() override;
 
+  /// A full-screen layer is up: an interstitial or rewarded video of either network, the
+  /// survey, the leaderboard panel or the update prompt. Each stands for another app's window
+  /// in front of the game, so while one is up the game is paused beneath it (the app loop's
+  /// business) and no tap or key reaches the game.
+  bool FullscreenUp() const;
+  /// The back key while a layer is up goes to the top-most layer and to nothing else: it acts
+  /// as that layer's close button once the layer can be closed, and does nothing before (a
+  /// rewarded video still playing, an interstitial whose close button is still asleep, the
+  /// update installing). True when a layer was closed.
+  bool PressBack();
+
   /// Waits for every callback released so far (the end-of-frame step; tests may call it).
   void SettleAll();
 
@@ -87,6 +101,7 @@ class ServiceOverlays final : public engine::Component {
 
   Toast toast_;
   bool settlerResumed_ = false;  // the end-of-frame sequence has begun its rounds
+  bool waitForNetwork_ = false;
   std::unique_ptr<PrimaryAdStandin> primaryAds_;
   std::unique_ptr<VideoAdStandin> videoAds_;
   std::unique_ptr<SurveyStandin> surveys_;

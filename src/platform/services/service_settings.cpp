@@ -15,6 +15,52 @@ std::string_view AppVersion() {
 #endif
 }
 
+void DeclareServiceSettings() {
+  using engine::SettingKind;
+  constexpr SettingKind kText = SettingKind::Text, kNumber = SettingKind::Number,
+                        kFlag = SettingKind::Flag, kChoice = SettingKind::Choice;
+  // The ranges are the ones the stand-ins clamp to where they read the values.
+  engine::Settings::Declare({
+      {"ads.fill", kNumber, 0, 1},
+      {"ads.load_ms", kNumber, 0, 60000},
+      {"ads.init_ms", kNumber, 0, 60000},
+      {"ads.interstitial_seconds", kNumber, 0, 60},
+      {"ads.rewarded_seconds", kNumber, 0.5, 120},
+      {"ads.banner_unit", kText},
+      {"ads.interstitial_unit", kText},
+      {"ads.rewarded_unit", kText},
+      {"videoads.game_id", kText},
+      {"videoads.fill", kNumber, 0, 1},
+      {"videoads.load_ms", kNumber, 0, 60000},
+      {"videoads.init_ms", kNumber, 0, 60000},
+      {"videoads.video_seconds", kNumber, 1, 120},
+      {"videoads.outcome", kChoice, 0, 0, "completed,skipped,unknown"},
+      {"videoads.banner_placement", kText},
+      {"videoads.interstitial_placement", kText},
+      {"videoads.rewarded_placement", kText},
+      {"survey.api_key", kText},
+      {"survey.available", kFlag},
+      {"survey.eligible", kFlag},
+      {"survey.load_ms", kNumber, 0, 60000},
+      {"leaderboard.online", kFlag},
+      {"leaderboard.id", kText},
+      {"leaderboard.latency_ms", kNumber, 0, 60000},
+      {"leaderboard.player_name", kText},
+      {"leaderboard.url", kText},
+      {"leaderboard.board", kText},
+      {"leaderboard.timeout_ms", kNumber, 100, 60000},
+      {"update.latest_version", kText},
+      {"update.error", kFlag},
+      {"update.latency_ms", kNumber, 0, 60000},
+      {"cloud.status", kChoice, 0, 0,
+       "available,unavailable_disabled,unavailable_invalid,unavailable_missing,"
+       "unavailable_permission,unavailable_updating,unavailable_update_required,"
+       "unavailable_other"},
+      {"cloud.latency_ms", kNumber, 0, 60000},
+      {"store.link", kText},
+  });
+}
+
 double SettingNumber(std::string_view key, double fallback, double lo, double hi) {
   double v = engine::Settings::GetNumber(key, fallback);
   if (!std::isfinite(v)) v = fallback;

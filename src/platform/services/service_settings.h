@@ -64,6 +64,10 @@ inline constexpr std::string_view kStoreLink =
     "https://play.google.com/store/apps/details?id=io.hoopfall.game";
 }  // namespace defaults
 
+/// Makes every setting above known to engine::Settings with the values it takes, so that a
+/// misspelt key or a value of the wrong kind is reported instead of silently ignored.
+void DeclareServiceSettings();
+
 /// The version this build reports to the update check ("0.1.0").
 std::string_view AppVersion();
 

@@ -255,6 +255,12 @@ bool VideoAdStandin::CloseEnabled() const {
   return shownMs_ >= kSkipAfterSeconds * 1000.0;
 }
 
+bool VideoAdStandin::PressBack() {
+  if (showingPlacement_.empty()) return false;
+  if (showingKind_ == Kind::Rewarded && !shownEnded_) return false;
+  return PressClose();
+}
+
 bool VideoAdStandin::PressClose() {
   if (!CloseEnabled()) return false;
   VideoAdCompletionState state = VideoAdCompletionState::Skipped;

@@ -54,6 +54,10 @@ class VideoAdStandin final : public ServiceStandin, public VideoAdSdk {
   bool CloseEnabled() const;
   /// Presses the close (or skip) button; false when there is none to press yet.
   bool PressClose();
+  /// The back key over the video: an interstitial closes once it can be skipped, a rewarded
+  /// video only after it has played to its end (back never skips a reward away). False when
+  /// nothing was closed.
+  bool PressBack();
   /// Taps the video (a click).
   void TapVideo();
   int completions(VideoAdCompletionState state) const {

@@ -13,9 +13,18 @@
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "platform/store/salvage.h"
 
 namespace platform {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser's file system has no shared memory for the write-ahead log's index; a rollback
+// journal keeps every finished write just as safe there.
+constexpr const char* kJournalMode = "delete";
+#else
+constexpr const char* kJournalMode = "wal";
+#endif
 
 constexpr const char* kFileName = "prefs.sqlite";
 constexpr int kKindInt = 0;
@@ -46,9 +55,39 @@ struct OpenFailure {
   std::string detail;
 };
 
-bool IsCorruptionCode(int rc) {
-  int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+/// Whether a failed open says something about the file itself. Only a busy or locked file
+/// (another copy of the game writing), a full disk, an I/O fault or a lack of memory say
+/// nothing about the save, and moving it aside for those would hide a good file; every other
+/// refusal (not a database, damaged, unsupported format, a schema that is not ours, a file
+/// that cannot be opened for writing) means the file cannot be used as our store.
+bool IsFileFault(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_INTERRUPT:
+      return false;
+    default:
+      return true;
+  }
+}
+
+/// What kind of thing stands at `path`, for messages; empty for a regular file or nothing.
+std::string OddFileKind(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    // A dangling link still blocks the name; anything else missing is simply absent.
+    struct stat link;
+    return ::lstat(path.c_str(), &link) == 0 ? "a link to nothing" : "";
+  }
+  if (S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "not a regular file";
 }
 
 std::string Describe(sqlite3* db, int rc) {
@@ -101,7 +140,7 @@ bool Pragma(sqlite3* db, const char* sql, std::string* result, int* rc) {
   if (*rc == SQLITE_ROW) {
     if (auto* text = sqlite3_column_text(stmt, 0))
       result->assign(reinterpret_cast<const char*>(text));
-    // Drain the rest (quick_check lists every problem) so the statement completes.
+    // Drain the rest (integrity_check lists every problem) so the statement completes.
     while ((*rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
   }
@@ -154,6 +193,31 @@ std::string MoveAside(const std::string& path, const std::vector<bool>& companio
   return aside;
 }
 
+/// A -wal, -shm or -journal that is a folder, a pipe or a device would hang or fail every open;
+/// such a thing holds no saved data, so it is renamed out of the way on its own and the main
+/// file opened as usual. False (with `detail`) when it cannot be moved.
+bool SetOddCompanionsAside(const std::string& path, std::vector<std::string>* notes,
+                           std::string* detail) {
+  for (const char* suffix : kCompanions) {
+    std::string companion = path + suffix;
+    std::string kind = OddFileKind(companion);
+    if (kind.empty()) continue;
+    std::string aside = companion + ".corrupt-" + ColonFreeStamp();
+    for (int n = 2; PathExists(aside); ++n) {
+      aside = companion + ".corrupt-" + ColonFreeStamp() + "-" + std::to_string(n);
+    }
+    if (std::rename(companion.c_str(), aside.c_str()) != 0) {
+      *detail = companion + " is " + kind + " and cannot be moved aside: " + std::strerror(errno);
+      return false;
+    }
+    std::string text =
+        "prefs: " + companion + " is " + kind + ", not a file; moved it aside to " + aside;
+    engine::Log::Error(text);
+    notes->push_back(text);
+  }
+  return true;
+}
+
 /// Binds without copying (the statement is stepped and reset before the text goes away). An
 /// empty view may carry a null pointer, which SQLite would store as NULL rather than "".
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
@@ -170,6 +234,17 @@ std::string JoinNotes(const std::vector<std::string>& notes) {
   return out;
 }
 
+void CopyInto(engine::PrefStore& store,
+              const std::map<std::string, std::variant<int, std::string>, std::less<>>& values) {
+  for (const auto& [key, value] : values) {
+    if (const int* v = std::get_if<int>(&value)) {
+      store.SetInt(key, *v);
+    } else {
+      store.SetString(key, std::get<std::string>(value));
+    }
+  }
+}
+
 }  // namespace
 
 /// Does the fallible part of opening with access to the store's internals; the store's
@@ -177,6 +252,12 @@ std::string JoinNotes(const std::vector<std::string>& notes) {
 class SqlitePrefStoreOpener {
  public:
   static std::unique_ptr<SqlitePrefStore> TryOpen(const std::string& path, OpenFailure* failure) {
+    // Opening a named pipe would block for good, and a folder or a device is no save file.
+    if (std::string kind = OddFileKind(path); !kind.empty()) {
+      failure->corrupt = true;
+      failure->detail = "it is " + kind + ", not a file";
+      return nullptr;
+    }
     // SQLite would delete a -wal next to a main file too short to hold a page, destroying
     // what is needed to look into a broken save, so an obviously foreign file is caught first.
     if (std::string detail; !HeaderLooksValid(path, &detail)) {
@@ -189,7 +270,7 @@ class SqlitePrefStoreOpener {
         sqlite3_open_v2(path.c_str(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-      failure->corrupt = IsCorruptionCode(rc);
+      failure->corrupt = IsFileFault(rc);
       failure->detail = Describe(db, rc);
       sqlite3_close_v2(db);
       return nullptr;
@@ -207,33 +288,46 @@ class SqlitePrefStoreOpener {
       return nullptr;
     };
 
-    // The file is read lazily, so this is where garbage bytes first show (SQLITE_NOTADB).
+    // The file is read lazily, so this is where garbage bytes first show (SQLITE_NOTADB). The
+    // full check, not the quick one: only it compares the key index with the table, and a
+    // damaged index is how one key ends up stored twice or a renamed key slips through.
     std::string result;
-    if (!Pragma(db, "PRAGMA quick_check", &result, &rc)) {
-      return fail(IsCorruptionCode(rc), Describe(db, rc));
+    if (!Pragma(db, "PRAGMA integrity_check", &result, &rc)) {
+      return fail(IsFileFault(rc), Describe(db, rc));
     }
-    if (result != "ok") return fail(true, "integrity check failed: " + result);
+    if (result != "ok") {
+      // The check lists every problem, sometimes hundreds of lines; the first one says enough.
+      std::string first = result.substr(0, result.find('\n'));
+      // It may open with a heading of the database's name; the problem is on the next line.
+      if (first.rfind("***", 0) == 0 && result.size() > first.size() + 1) {
+        const size_t next = first.size() + 1;
+        first = result.substr(next, result.find('\n', next) - next);
+      }
+      if (first.size() > 200) first.resize(200);
+      return fail(true, "integrity check failed: " + first);
+    }
     if (sqlite3_db_readonly(db, "main") == 1) {
-      return fail(false, "the database file is read-only");
+      // The folder is writable (checked before), so the file can still be replaced.
+      return fail(true, "the database file is read-only");
     }
     // Judge the schema before the first write: switching to WAL rewrites the header, and a
     // file that is going to be moved aside should keep the bytes it came with.
     if (!SchemaUsable(db, &rc, &result)) {
-      return fail(rc == SQLITE_OK || IsCorruptionCode(rc), result);
+      return fail(rc == SQLITE_OK || IsFileFault(rc), result);
     }
-    if (!Pragma(db, "PRAGMA journal_mode=WAL", &result, &rc)) {
-      return fail(IsCorruptionCode(rc), Describe(db, rc));
+    if (!Pragma(db, (std::string("PRAGMA journal_mode=") + kJournalMode).c_str(), &result, &rc)) {
+      return fail(IsFileFault(rc), Describe(db, rc));
     }
-    if (result != "wal") {
+    if (result != kJournalMode) {
       // Still durable against a killed process, only slower; not worth refusing the file.
       engine::Log::Warning("prefs: " + path + " could not use write-ahead logging (mode " + result +
                            ")");
     }
     if (!Pragma(db, "PRAGMA synchronous=NORMAL", &result, &rc)) {
-      return fail(IsCorruptionCode(rc), Describe(db, rc));
+      return fail(IsFileFault(rc), Describe(db, rc));
     }
     rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(IsCorruptionCode(rc), Describe(db, rc));
+    if (rc != SQLITE_OK) return fail(IsFileFault(rc), Describe(db, rc));
 
     struct Wanted {
       const char* sql;
@@ -242,10 +336,10 @@ class SqlitePrefStoreOpener {
     for (Wanted w : {Wanted{kSetInt, &store->setInt_}, Wanted{kSetText, &store->setText_},
                      Wanted{kDelete, &store->delete_}, Wanted{kDeleteAll, &store->deleteAll_}}) {
       rc = sqlite3_prepare_v3(db, w.sql, -1, SQLITE_PREPARE_PERSISTENT, w.slot, nullptr);
-      if (rc != SQLITE_OK) return fail(IsCorruptionCode(rc), Describe(db, rc));
+      if (rc != SQLITE_OK) return fail(IsFileFault(rc), Describe(db, rc));
     }
     if (!Load(*store, &rc)) {
-      return fail(IsCorruptionCode(rc), "cannot read the prefs table: " + Describe(db, rc));
+      return fail(IsFileFault(rc), "cannot read the prefs table: " + Describe(db, rc));
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return store;
@@ -354,18 +448,23 @@ std::unique_ptr<engine::PrefStore> SqlitePrefStore::Open(const std::string& data
   std::string dir = dataDir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   std::vector<std::string> notes;
+  // What could be read out of a damaged file; kept even if the fresh file then fails too.
+  Salvage salvage;
   auto inMemory = [&](const std::string& detail) -> std::unique_ptr<engine::PrefStore> {
     std::string text = "prefs: cannot save to data folder " + dir + " (" + detail +
                        "); preferences are kept in memory only and will be lost on exit";
     engine::Log::Warning(text);
     notes.push_back(text);
     if (message) *message = JoinNotes(notes);
-    return std::make_unique<engine::MemoryPrefStore>();
+    auto store = std::make_unique<engine::MemoryPrefStore>();
+    CopyInto(*store, salvage.values);
+    return store;
   };
 
   std::string detail;
   if (!EnsureFolder(dir, &detail)) return inMemory(detail);
   std::string path = dir + "/" + kFileName;
+  if (!SetOddCompanionsAside(path, &notes, &detail)) return inMemory(detail);
 
   // One retry: after a broken file is moved aside the fresh one should open; if it does not,
   // the folder itself is the problem.
@@ -373,18 +472,50 @@ std::unique_ptr<engine::PrefStore> SqlitePrefStore::Open(const std::string& data
     std::vector<bool> companionsBefore = CompanionsPresent(path);
     OpenFailure failure;
     if (auto store = SqlitePrefStoreOpener::TryOpen(path, &failure)) {
+      if (!salvage.values.empty()) store->Restore(salvage.values);
       if (message) *message = JoinNotes(notes);
       return store;
     }
     if (!failure.corrupt || attempt > 0) return inMemory(failure.detail);
     std::string aside = MoveAside(path, companionsBefore, &detail);
     if (aside.empty()) return inMemory(detail);
-    std::string text = "prefs: " + path + " is not a usable database (" + failure.detail +
-                       "); moved it aside to " + aside + " and started with empty preferences";
+    salvage = SalvagePrefs(aside, companionsBefore[0], path + ".salvage");
+    std::string text =
+        "prefs: " + path + " is not a usable database (" + failure.detail +
+        "); moved it aside to " + aside + " and " +
+        (salvage.values.empty() ? std::string("started with empty preferences")
+                                : "recovered " + std::to_string(salvage.values.size()) +
+                                      " saved values from it into a fresh file");
     engine::Log::Error(text);
     notes.push_back(text);
+    if (!salvage.values.empty()) {
+      std::string keys;
+      for (const auto& entry : salvage.values) keys += (keys.empty() ? "" : ", ") + entry.first;
+      std::string recovered = "prefs: recovered " + keys;
+      engine::Log::Info(recovered);
+      notes.push_back(recovered);
+    }
+    for (const std::string& lost : salvage.lost) {
+      std::string note = "prefs: from " + aside + ": " + lost;
+      engine::Log::Warning(note);
+      notes.push_back(note);
+    }
   }
   return inMemory(detail);
+}
+
+void SqlitePrefStore::Restore(
+    const std::map<std::string, std::variant<int, std::string>, std::less<>>& values) {
+  // One transaction: a crash half-way leaves the fresh file empty rather than half restored,
+  // and the damaged file still lies beside it.
+  sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  CopyInto(*this, values);
+  if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    engine::Log::Error("prefs: could not save the recovered values to " + path_ + ": " +
+                       Describe(db_, rc) + "; they are kept for this session only");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    writeFailed_ = true;
+  }
 }
 
 SqlitePrefStore::SqlitePrefStore(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
@@ -399,6 +530,7 @@ void SqlitePrefStore::RunWrite(sqlite3_stmt* stmt, std::string_view what, std::s
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_DONE) {
     sqlite3_reset(stmt);
+    writes_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
   // Read the message before reset, which may replace it.

@@ -8,6 +8,8 @@
 /// own locking, so a caller must never share one store between threads. Two stores on the same
 /// folder at once are safe for the file but each sees only its own writes.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,9 +25,13 @@ namespace platform {
 class SqlitePrefStore final : public engine::PrefStore {
  public:
   /// Opens or creates `<dataDir>/prefs.sqlite`, creating the folder (mode 0700) if missing.
-  /// A file that is not a usable database is moved aside to
-  /// `prefs.sqlite.corrupt-<UTC stamp>` with a logged error, and the store starts empty. When
-  /// the folder cannot be written, returns an engine::MemoryPrefStore and logs a warning.
+  /// The file is checked in full at open. One that cannot be used as our store (damaged, not
+  /// a database, a schema not ours, read-only, or not a regular file at all: a folder, a pipe,
+  /// a device) is moved aside to `prefs.sqlite.corrupt-<UTC stamp>` with a logged error; every
+  /// row that still reads back cleanly (the newest per key) is recovered into a fresh file and
+  /// what could not be recovered is logged. A -wal/-shm/-journal that is not a regular file is
+  /// moved aside on its own. Only when the folder cannot be written (or another process holds
+  /// the file, or the disk is full) does it return an engine::MemoryPrefStore, with a warning.
   /// Never throws and never returns null. `message`, when given, receives the warning or
   /// error that was logged, or is cleared when the file opened cleanly.
   static std::unique_ptr<engine::PrefStore> Open(const std::string& dataDir,
@@ -47,8 +53,16 @@ class SqlitePrefStore final : public engine::PrefStore {
   /// The database file this store writes to.
   const std::string& Path() const { return path_; }
 
+  /// Writes that reached the file, by every store of the process. The web build copies the
+  /// save folder to the browser's storage after a frame in which this grew.
+  static uint64_t writes() { return writes_.load(std::memory_order_relaxed); }
+
  private:
+  static inline std::atomic<uint64_t> writes_{0};
   SqlitePrefStore(std::string path, sqlite3* db);
+
+  /// Writes values read out of a damaged file into this fresh one, in one transaction.
+  void Restore(const std::map<std::string, std::variant<int, std::string>, std::less<>>& values);
 
   /// Steps a write statement already bound and resets it; on failure logs once per kind.
   void RunWrite(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
