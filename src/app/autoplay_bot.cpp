@@ -36,7 +36,7 @@ constexpr int kDodgeSteps = 15;
 constexpr float kStillRadius = 0.05f;
 constexpr double kAtRestFor = 0.5;
 constexpr float kNearLid = 0.5f;  // a ball this close under a lid is bouncing on it, not resting
-constexpr float kNewRunJump = 3.5f;  // between two looks, far more than the ball can fly
+constexpr float kNewRunJump = 8.0f;  // between two looks: no flight and no revive does that
 
 struct Plan {
   int tapAt;  // step of the tap, or -1 for none
@@ -155,10 +155,13 @@ bool AutoplayBot::WantsTap() {
 
   const engine::Vec3 p3 = ball.transform().position();
   const engine::Vec2 pos{p3.x, p3.y};
-  // A new run (the ball put back at the top) starts the watch again; a revive's 3-unit lift
-  // does not.
-  const bool newRun = haveLowest_ && pos.y > lastY_ + kNewRunJump;
+  // A new run (the level count back down, or the ball put back at the top) starts the watch
+  // again; a revive, which lifts the ball 3 units above where the run was lost, does not: the
+  // ball still has to get past that point.
+  const bool newRun =
+      haveLowest_ && (GameManager::LevelCount < lastLevel_ || pos.y > lastY_ + kNewRunJump);
   lastY_ = pos.y;
+  lastLevel_ = GameManager::LevelCount;
   if (!haveLowest_ || newRun || pos.y < lowest_ - 0.05f) {
     lowest_ = pos.y;
     haveLowest_ = true;

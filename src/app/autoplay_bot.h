@@ -53,6 +53,7 @@ class AutoplayBot final : public Bot {
   engine::GameObject* columnTop_ = nullptr;
   /// The lowest the ball has been in this run, and since when it has not got any deeper.
   float lowest_ = 0, lastY_ = 0;
+  int lastLevel_ = 0;
   bool haveLowest_ = false;
   double stalledSince_ = 0;
   engine::Vec2 stillAt_{0, 0};  ///< where the ball has been keeping still, and since when
