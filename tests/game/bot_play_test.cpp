@@ -114,8 +114,10 @@ engine::GameObject* PlaceSublevel(int pick, float entryX) {
 // CrossTraffic had, at 20 %), not a luckier stream.
 TEST(BotLevelVerifier, EverySublevelClearsFromFortyEntryStates) {
   constexpr double kFloor = 1.0 / 3;
-  // Sanitizer builds check fewer entry states (HOOPFALL_SOAK_RUNS is set there).
-  const int trials = std::getenv("HOOPFALL_SOAK_RUNS") ? 5 : 40;
+  // Sanitizer builds (HOOPFALL_SOAK_RUNS is set there) play five entry states per sublevel, for
+  // memory errors: too few to hold a rate to the floor, so they only report it.
+  const bool sample = std::getenv("HOOPFALL_SOAK_RUNS") != nullptr;
+  const int trials = sample ? 5 : 40;
   int pool = 0;
   {
     Game counter(11, /*noAds=*/true);
@@ -184,9 +186,11 @@ TEST(BotLevelVerifier, EverySublevelClearsFromFortyEntryStates) {
   std::printf("clear rates over %d entry states:\n%s", trials, report.c_str());
   for (int r = 0; r < 3; ++r)
     std::printf("  range %-6s %3.0f %%\n", kRange[r], 100.0 * rangeCleared[r] / rangeTrials[r]);
-  if (!stuck.empty()) std::printf("trials that came to rest (counted as not cleared):%s\n", stuck.c_str());
-  EXPECT_TRUE(failures.empty()) << "sublevels cleared below " << 100 * kFloor
-                                << " % of the time:" << failures;
+  if (!stuck.empty())
+    std::printf("trials that came to rest (counted as not cleared):%s\n", stuck.c_str());
+  if (sample) return;
+  EXPECT_TRUE(failures.empty()) << "sublevels cleared in under a third of their trials:"
+                                << failures;
 }
 
 // The attract mode plays on by itself: through loading and home, every lost run restarted,
