@@ -36,7 +36,7 @@ constexpr int kDodgeSteps = 15;
 constexpr float kStillRadius = 0.05f;
 constexpr double kAtRestFor = 0.5;
 constexpr float kNearLid = 0.5f;  // a ball this close under a lid is bouncing on it, not resting
-constexpr float kNewRunJump = 8.0f;  // between two looks: no flight and no revive does that
+constexpr float kNewRunJump = 8.0f;  // in one frame: no flight and no revive does that
 
 struct Plan {
   int tapAt;  // step of the tap, or -1 for none
@@ -155,18 +155,6 @@ bool AutoplayBot::WantsTap() {
 
   const engine::Vec3 p3 = ball.transform().position();
   const engine::Vec2 pos{p3.x, p3.y};
-  // A new run (the level count back down, or the ball put back at the top) starts the watch
-  // again; a revive, which lifts the ball 3 units above where the run was lost, does not: the
-  // ball still has to get past that point.
-  const bool newRun =
-      haveLowest_ && (GameManager::LevelCount < lastLevel_ || pos.y > lastY_ + kNewRunJump);
-  lastY_ = pos.y;
-  lastLevel_ = GameManager::LevelCount;
-  if (!haveLowest_ || newRun || pos.y < lowest_ - 0.05f) {
-    lowest_ = pos.y;
-    haveLowest_ = true;
-    stalledSince_ = playClock_;
-  }
   const double stalled = playClock_ - stalledSince_;
   if ((pos - stillAt_).Length() > kStillRadius) {
     stillAt_ = pos;
@@ -293,10 +281,29 @@ void AutoplayBot::DriveMenus() {
   }
 }
 
+void AutoplayBot::WatchDepth() {
+  auto* follow = CameraFollow::Instance;
+  if (!follow || !follow->Player || !follow->Player->activeInHierarchy()) return;
+  const float y = follow->Player->transform().position().y;
+  // A new run (the level count back down, or the ball put back at the top) starts the watch
+  // again; a revive, which lifts the ball 3 units above where the run was lost, does not: the
+  // ball still has to get past that point. Every frame, so that no dip is missed.
+  const bool newRun =
+      haveLowest_ && (GameManager::LevelCount < lastLevel_ || y > lastY_ + kNewRunJump);
+  lastY_ = y;
+  lastLevel_ = GameManager::LevelCount;
+  if (!haveLowest_ || newRun || y < lowest_) {
+    lowest_ = y;
+    haveLowest_ = true;
+    stalledSince_ = playClock_;
+  }
+}
+
 void AutoplayBot::Think(engine::InputState& input) {
   if (driveMenus_) DriveMenus();
   if (!GameManager::isGameStarted) return;
   playClock_ += engine::Time::deltaTime();
+  WatchDepth();
   if (cooldown_ > 0) {
     --cooldown_;
     return;

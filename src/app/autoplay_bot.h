@@ -43,6 +43,8 @@ class AutoplayBot final : public Bot {
   void CollectEnemies();
   /// World y of the lowest ceiling above height `y` (1e9 when there is none).
   float CeilingAbove(float y) const;
+  /// Keeps the lowest point of the run and since when the ball has not got below it.
+  void WatchDepth();
 
   engine::Scene& scene_;
   bool driveMenus_;
