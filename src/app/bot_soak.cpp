@@ -159,11 +159,13 @@ bool BotSoak::DriveMenus() {
           ++revivesThisRun_;
           if (byAd && PressButton(scene, "ReviveAdButton")) {
             ++totals_.revivesByAd;
+            detector_.Revived();
             pressed = true;
             break;
           }
           if (PressButton(scene, "LiveRevive")) {
             ++totals_.revivesByLife;
+            detector_.Revived();
             pressed = true;
             break;
           }

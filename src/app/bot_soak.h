@@ -14,13 +14,15 @@ namespace app {
 
 /// Watches one run: a run in play whose ball has not gone below its lowest point for
 /// `limitSeconds` of game time is stuck. Time outside play (paused, game over, a full-screen
-/// ad) does not count, and a revive keeps the lowest point, so a revived ball has to get past
-/// where the run was lost.
+/// ad) does not count. A revive keeps the lowest point, so a revived ball has to get past where
+/// the run was lost, and gives it the full time to do so (Revived()).
 class StuckDetector {
  public:
   explicit StuckDetector(double limitSeconds = 10.0) : limit_(limitSeconds) {}
   /// A new run.
   void Reset();
+  /// The run was revived: the ball starts again 3 units above where it was lost.
+  void Revived() { idle_ = 0; }
   /// One frame: `inPlay` whether the run is being played, `ballY` the ball's world y, `dt`
   /// the frame's game time. True from the frame the run has turned stuck.
   bool Observe(bool inPlay, float ballY, double dt);

@@ -280,6 +280,11 @@ TEST(StuckDetector, CountsOnlyPlayWithoutNewDepth) {
   EXPECT_FALSE(d.stuck());
   for (int i = 0; i < 60 * 2; ++i) d.Observe(true, -5.4f, dt);  // back down, not past it
   EXPECT_TRUE(d.stuck());
+  for (int i = 0; i < 60 * 30; ++i) d.Observe(false, -5.4f, dt);  // lost again, revived
+  d.Revived();
+  EXPECT_FALSE(d.stuck()) << "a revived ball gets the full time";
+  for (int i = 0; i < 60 * 11; ++i) d.Observe(true, -2.4f, dt);
+  EXPECT_TRUE(d.stuck()) << "and still has to get past where the run was lost";
   d.Reset();
   EXPECT_FALSE(d.stuck());
   d.Observe(true, 3.0f, dt);  // a new run starts higher up
