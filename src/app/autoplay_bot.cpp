@@ -24,6 +24,19 @@ constexpr int kSampleEvery = 2;    // obstacle checks every other step
 constexpr float kSpeedCap = 12.0f;
 constexpr float kWallInner = 4.2f;  // where the ball's centre meets a side wall
 constexpr float kMargin = 0.16f;    // clearance kept from obstacles
+constexpr float kLidBounce = 0.25f;  // the ball's bounciness off a lid
+// A ball that has not got any deeper for a while is waiting for a gap its caution does not
+// see: from kBoldAfter seconds on the clearance shrinks to nothing over kBoldOver seconds, and
+// from kDaringAfter on it taps only to dodge what is right ahead, and a held ball is launched;
+// from kDropAfter on it lets the ball drop.
+constexpr double kBoldAfter = 1.5, kBoldOver = 3.0, kDaringAfter = 6.0, kDropAfter = 8.0;
+constexpr int kDodgeSteps = 15;
+// At rest: within kStillRadius of one place for kAtRestFor seconds (a ball stopped for a step
+// against a lid is not).
+constexpr float kStillRadius = 0.05f;
+constexpr double kAtRestFor = 0.5;
+constexpr float kNearLid = 0.5f;  // a ball this close under a lid is bouncing on it, not resting
+constexpr float kNewRunJump = 8.0f;  // in one frame: no flight and no revive does that
 
 struct Plan {
   int tapAt;  // step of the tap, or -1 for none
@@ -34,11 +47,13 @@ struct Plan {
 AutoplayBot::AutoplayBot(engine::Scene& scene, bool driveMenus)
     : scene_(scene), driveMenus_(driveMenus) {
   enemies_.reserve(64);
+  columnTop_ = scene.Find("ColumnTop");
 }
 
 void AutoplayBot::Reset() {
   cooldown_ = 0;
   menuDelay_ = 0;
+  haveLowest_ = false;
 }
 
 void AutoplayBot::CollectEnemies() {
@@ -79,7 +94,7 @@ engine::Vec3 PatrolAt(const Patrol& p, double t) {
 }  // namespace
 
 bool AutoplayBot::HitsEnemy(engine::Vec2 c, float radius, float ahead) const {
-  const float rr = radius + kMargin;
+  const float rr = radius + margin_;
   const float d = rr * 0.72f;
   const engine::Vec2 probes[5] = {
       c, {c.x + d, c.y + d}, {c.x - d, c.y + d}, {c.x + d, c.y - d}, {c.x - d, c.y - d}};
@@ -109,6 +124,25 @@ bool AutoplayBot::HitsEnemy(engine::Vec2 c, float radius, float ahead) const {
   return false;
 }
 
+float AutoplayBot::CeilingAbove(float y) const {
+  // The underside of the lowest lid that is up above the ball: the previous sublevel's
+  // "Boundry (1)", or the column's top for the first one.
+  float ceiling = 1e9f;
+  auto consider = [&](engine::GameObject* lid) {
+    if (!lid || !lid->activeInHierarchy()) return;
+    auto* box = lid->GetComponent<engine::BoxCollider2D>();
+    if (!box) return;
+    const float half = box->size().y * 0.5f * std::fabs(lid->transform().LocalToWorld().cy.y);
+    const float underside = lid->transform().position().y - half;
+    if (underside > y && underside < ceiling) ceiling = underside;
+  };
+  if (auto* gm = GamePlayManager::Instance)
+    for (engine::GameObject* level : gm->Level)
+      if (level) consider(level->Find("Boundry (1)"));
+  consider(columnTop_);
+  return ceiling;
+}
+
 bool AutoplayBot::WantsTap() {
   auto* follow = CameraFollow::Instance;
   if (!follow || !follow->Player || !follow->Player->activeInHierarchy()) return false;
@@ -121,6 +155,14 @@ bool AutoplayBot::WantsTap() {
 
   const engine::Vec3 p3 = ball.transform().position();
   const engine::Vec2 pos{p3.x, p3.y};
+  const double stalled = playClock_ - stalledSince_;
+  if ((pos - stillAt_).Length() > kStillRadius) {
+    stillAt_ = pos;
+    stillSince_ = playClock_;
+  }
+  const double bold = std::clamp((stalled - kBoldAfter) / kBoldOver, 0.0, 1.0);
+  margin_ = kMargin * static_cast<float>(1.0 - bold);
+  const bool daring = stalled >= kDaringAfter;
   const engine::Vec2 vel =
       body->bodyType() == engine::BodyType::Dynamic ? body->velocity() : engine::Vec2{0, 0};
   const float radius =
@@ -147,6 +189,7 @@ bool AutoplayBot::WantsTap() {
   }
 
   CollectEnemies();
+  const float ceiling = CeilingAbove(pos.y);
 
   // Scores a plan: surviving matters most, then where it crosses the ring's height.
   auto score = [&](const Plan& plan) {
@@ -168,15 +211,23 @@ bool AutoplayBot::WantsTap() {
           next.x = std::copysign(kWallInner, next.x);
           v.x = -v.x * 0.5f;
         }
+        // The lid above turns a climb back down early.
+        if (next.y + radius > ceiling && v.y > 0) {
+          next.y = ceiling - radius;
+          v.y = -v.y * kLidBounce;
+        }
         if (haveRing && !crossed && p.y >= ringY && next.y < ringY) {
           crossed = true;
           best = -std::fabs(next.x - ringX);
         }
         p = next;
       }
-      if (s % kSampleEvery == 0 && HitsEnemy(p, radius, (s + 1) * kStep))
+      // Daring, a hit further ahead than a dodge is left to the obstacles' motion.
+      if ((!daring || s < kDodgeSteps) && s % kSampleEvery == 0 &&
+          HitsEnemy(p, radius, (s + 1) * kStep))
         return -1000.0f + s;  // later is better
     }
+    if (daring) return pos.y - p.y - (plan.tapAt >= 0 ? 0.05f : 0.0f);  // deeper is better
     if (!crossed) {
       // Not there yet: prefer being lower, above the ring and close to its line.
       best = -std::fabs(p.x - ringX) * 0.5f - std::max(0.0f, p.y - ringY) * 0.15f -
@@ -190,7 +241,14 @@ bool AutoplayBot::WantsTap() {
   float bestScore = -1e9f;
   int bestTap = -1;
   // A ball held still waits for its first kick: launch it unless that runs into something.
-  if (body->bodyType() != engine::BodyType::Dynamic) return score(Plan{0}) > -500.0f;
+  if (body->bodyType() != engine::BodyType::Dynamic) return daring || score(Plan{0}) > -500.0f;
+  // Daring: a ball that has come to rest (balanced on a rim, say) is kicked off its perch.
+  // (Not one held up against the lid above, which only has to fall.)
+  if (daring && pos.y + radius > ceiling - kNearLid) return false;
+  if (daring && playClock_ - stillSince_ >= kAtRestFor) return true;
+  // Still no deeper: stop dodging and drop, as a player who cannot see the gap would; the
+  // run goes on below or is lost, but does not hang.
+  if (stalled >= kDropAfter) return false;
   for (const Plan& plan : kPlans) {
     float s = score(plan);
     if (s > bestScore + 1e-4f) {
@@ -245,9 +303,29 @@ void AutoplayBot::DriveMenus() {
   }
 }
 
+void AutoplayBot::WatchDepth() {
+  auto* follow = CameraFollow::Instance;
+  if (!follow || !follow->Player || !follow->Player->activeInHierarchy()) return;
+  const float y = follow->Player->transform().position().y;
+  // A new run (the level count back down, or the ball put back at the top) starts the watch
+  // again; a revive, which lifts the ball 3 units above where the run was lost, does not: the
+  // ball still has to get past that point. Every frame, so that no dip is missed.
+  const bool newRun =
+      haveLowest_ && (GameManager::LevelCount < lastLevel_ || y > lastY_ + kNewRunJump);
+  lastY_ = y;
+  lastLevel_ = GameManager::LevelCount;
+  if (!haveLowest_ || newRun || y < lowest_) {
+    lowest_ = y;
+    haveLowest_ = true;
+    stalledSince_ = playClock_;
+  }
+}
+
 void AutoplayBot::Think(engine::InputState& input) {
   if (driveMenus_) DriveMenus();
   if (!GameManager::isGameStarted) return;
+  playClock_ += engine::Time::deltaTime();
+  WatchDepth();
   if (cooldown_ > 0) {
     --cooldown_;
     return;

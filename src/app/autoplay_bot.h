@@ -49,6 +49,10 @@ class AutoplayBot final : public Bot {
   /// Brings the index of the menu buttons up to date with the scene's components.
   void IndexMenuButtons();
   void CollectEnemies();
+  /// World y of the lowest ceiling above height `y` (1e9 when there is none).
+  float CeilingAbove(float y) const;
+  /// Keeps the lowest point of the run and since when the ball has not got below it.
+  void WatchDepth();
 
   engine::Scene& scene_;
   bool driveMenus_;
@@ -56,6 +60,16 @@ class AutoplayBot final : public Bot {
   int cooldown_ = 0;
   int menuDelay_ = 0;
   long long frame_ = 0;
+  engine::GameObject* columnTop_ = nullptr;
+  /// The lowest the ball has been in this run, and since when it has not got any deeper.
+  float lowest_ = 0, lastY_ = 0;
+  int lastLevel_ = 0;
+  bool haveLowest_ = false;
+  double stalledSince_ = 0;
+  engine::Vec2 stillAt_{0, 0};  ///< where the ball has been keeping still, and since when
+  double stillSince_ = 0;
+  double playClock_ = 0;  ///< game time with play on, as the bot has seen it
+  float margin_ = 0;  ///< clearance kept from obstacles right now
   /// An obstacle near the ball and how it will move: the bot tests where a point will be
   /// relative to the obstacle, since the obstacle's shape is only known where it is now.
   struct Enemy {

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "app/autoplay_bot.h"
+#include "app/bot_soak.h"
 #include "app/game_paths.h"
 #include "app/runtime.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/random.h"
 #include "game/gameplay/camera_follow.h"
 #include "game/gameplay/game_play_manager.h"
 #include "game/gameplay/player.h"
@@ -79,9 +81,10 @@ engine::GameObject* PlaceSublevel(int pick, float entryX) {
   target->transform().SetPosition(gm->transform().position());
   target->SetActive(true);
   if (engine::GameObject* ring = target->Find("Ring")) ring->SetActive(true);
-  // The standard entry: the ball at rest above the section, play on.
+  // The entry: the ball at rest high in the section, above every obstacle and below the lid
+  // above (the column's top), as it comes in from the sublevel before; play on.
   engine::Vec3 top = gm->transform().position();
-  ball->transform().SetPosition({entryX, top.y + 4.5f, 0});
+  ball->transform().SetPosition({entryX, top.y + 7.5f, 0});
   if (auto* rb = ball->GetComponent<engine::Rigidbody2D>()) {
     rb->SetBodyType(engine::BodyType::Dynamic);
     rb->SetConstraints(engine::Constraints::None);
@@ -90,44 +93,98 @@ engine::GameObject* PlaceSublevel(int pick, float entryX) {
   return target;
 }
 
-TEST(BotLevelVerifier, EverySublevelOfThePoolCanBeCleared) {
-  Game g(12, /*noAds=*/true);  // the sublevels are under test, not the restart's interstitial
-  g.StartRun();
-  app::AutoplayBot bot(g.rt.scene(), false);
-  const int pool = static_cast<int>(GamePlayManager::Instance->subLevels.size());
+// Each sublevel of the pool, laid out right below the ball, from 40 entry states: five entry
+// places across the section's width, each at eight moments of the obstacles' motion (which
+// runs on the game clock), each with its own random seed. A trial clears when the ring is
+// passed; it fails when the ball is lost, or when it stops getting deeper for 10 s (listed
+// with its seed and frame).
+//
+// The floor: a third of the trials per sublevel. The bot is far from a perfect player (it
+// plans 1.4 s ahead along a handful of one-tap paths, and here every trial starts it cold, at
+// rest in the obstacles' way), so a fair section still costs it a trial in three or so: the
+// pool's sublevels clear at about 50 to 95 %, and a change to the bot moves a section's rate by
+// ten points either way. A section under a third is one the bot loses twice as often as it
+// gets through from the same entries, far outside that spread: it needs a redesign (as
+// CrossTraffic had, at 20 %), not a luckier stream.
+TEST(BotLevelVerifier, EverySublevelClearsFromFortyEntryStates) {
+  constexpr double kFloor = 1.0 / 3;
+  // Sanitizer builds (HOOPFALL_SOAK_RUNS is set there) play five entry states per sublevel, for
+  // memory errors: too few to hold a rate to the floor, so they only report it.
+  const bool sample = std::getenv("HOOPFALL_SOAK_RUNS") != nullptr;
+  const int trials = sample ? 5 : 40;
+  int pool = 0;
+  {
+    Game counter(11, /*noAds=*/true);
+    pool = static_cast<int>(GamePlayManager::Instance->subLevels.size());
+  }
   ASSERT_GE(pool, 30);
-  std::string failures;
+  const char* kRange[] = {"easy", "medium", "hard"};
+  int rangeCleared[3] = {0, 0, 0}, rangeTrials[3] = {0, 0, 0};
+  std::string failures, report, stuck;
   for (int pick = 0; pick < pool; ++pick) {
-    bool cleared = false;
-    for (int attempt = 0; attempt < 4 && !cleared; ++attempt) {
+    // A fresh game per sublevel, so that one section's trials (and the clock they use up) do
+    // not change where another's obstacles stand; the sublevels are under test, not the
+    // restart's interstitial.
+    Game g(11, /*noAds=*/true);
+    g.StartRun();
+    app::AutoplayBot bot(g.rt.scene(), false);
+    int cleared = 0;
+    for (int t = 0; t < trials; ++t) {
       if (!GameManager::isGameStarted || g.Popup() != 0) {
-        // A lost attempt: back to a fresh run.
+        // A lost trial: back to a fresh run.
         GeneralFunctions::instance->ButtonClick("RestartButton");
         g.Frames(2);
         app::PressButton(g.rt.scene(), "TapToPlayButton");
         g.Frames(40);
       }
-      const float entries[] = {0.0f, -1.2f, 1.2f, 0.6f};
-      if (!PlaceSublevel(pick, entries[attempt])) break;
-      int levelBefore = GameManager::LevelCount;
-      for (int f = 0; f < 60 * 20; ++f) {
+      engine::Random::Seed(1000 + t);
+      g.Frames(17 * (t / 5));  // another moment of the obstacles' motion
+      const float entryX = -2.4f + 1.2f * (t % 5);
+      if (!PlaceSublevel(pick, entryX)) break;
+      bot.Reset();
+      app::StuckDetector detector;
+      const int levelBefore = GameManager::LevelCount;
+      bool done = false;
+      for (int f = 0; f < 60 * 30 && !done; ++f) {
         engine::InputState in;
         bot.Think(in);
         g.rt.Step(in);
         if (GameManager::LevelCount > levelBefore) {
-          cleared = true;
-          break;
+          ++cleared;
+          done = true;
+        }
+        const app::PlayView view = app::LookAtPlay();
+        if (detector.Observe(view.inPlay, view.ballY, 1.0 / 60.0)) {
+          stuck += " " + GamePlayManager::Instance->subLevels[pick]->name() + " (seed " +
+                   std::to_string(1000 + t) + ", frame " + std::to_string(g.rt.frames()) + ")";
+          done = true;
         }
         auto* p = CameraFollow::Instance && CameraFollow::Instance->Player
                       ? CameraFollow::Instance->Player->GetComponent<Player>()
                       : nullptr;
-        if (!p || p->gameOverStarted()) break;
+        if (!p || p->gameOverStarted()) done = true;
       }
       g.Frames(20);  // let the ring's sequence append and switch off
     }
-    if (!cleared) failures += " " + GamePlayManager::Instance->subLevels[pick]->name();
+    const std::string& name = GamePlayManager::Instance->subLevels[pick]->name();
+    const int range = pick <= 10 ? 0 : pick <= 19 ? 1 : 2;
+    rangeCleared[range] += cleared;
+    rangeTrials[range] += trials;
+    const double rate = double(cleared) / trials;
+    char line[120];
+    std::snprintf(line, sizeof line, "  %-22s %-6s %3.0f %%\n", name.c_str(), kRange[range],
+                  100 * rate);
+    report += line;
+    if (rate < kFloor) failures += " " + name;
   }
-  EXPECT_TRUE(failures.empty()) << "sublevels the bot could not clear:" << failures;
+  std::printf("clear rates over %d entry states:\n%s", trials, report.c_str());
+  for (int r = 0; r < 3; ++r)
+    std::printf("  range %-6s %3.0f %%\n", kRange[r], 100.0 * rangeCleared[r] / rangeTrials[r]);
+  if (!stuck.empty())
+    std::printf("trials that came to rest (counted as not cleared):%s\n", stuck.c_str());
+  if (sample) return;
+  EXPECT_TRUE(failures.empty()) << "sublevels cleared in under a third of their trials:"
+                                << failures;
 }
 
 // The attract mode plays on by itself: through loading and home, every lost run restarted,
@@ -154,45 +211,78 @@ TEST(BotAttract, PlaysRunAfterRunThroughTheRestartInterstitials) {
 }
 
 TEST(BotSoak, TwoHundredRunsWithoutACrashAndWithFlatMemory) {
-  // The bot plays 200 runs; a run it is still surviving after 12 s is ended by the restart
-  // button, as a player leaving through the pause screen would, so the soak stays bounded.
-  Game g(5);
-  std::string why;
-  ASSERT_TRUE(g.rt.SetAutoplay(true, &why)) << why;
-  // Sanitizer builds run a shorter soak (HOOPFALL_SOAK_RUNS), the normal build all 200.
+  // The bot plays 200 runs on the real game, each lost run revived twice (a stored life, then
+  // a rewarded ad watched to its end), and every restart's interstitial closed as a player
+  // would. A run it is still surviving after 12 s of play is left through the restart button
+  // so that the soak stays bounded. Sanitizer builds run a shorter soak (HOOPFALL_SOAK_RUNS).
   const char* env = std::getenv("HOOPFALL_SOAK_RUNS");
   const int kRuns = env ? std::max(25, std::atoi(env)) : 200;
-  constexpr int kRunFrames = 12 * 60;
-  int runs = 0, rings = 0, lost = 0;
+  app::SoakOptions o;
+  o.seed = 5;
+  o.revivesPerRun = 2;
+  o.cutSeconds = 12;
+  app::BotSoak soak(o);
+  ASSERT_EQ(soak.error(), "");
   long rssAfterWarmup = 0;
-  int inRun = 0;
-  for (long long frames = 0; runs < kRuns && frames < kRuns * 2LL * kRunFrames; ++frames) {
-    auto* gf = GeneralFunctions::instance;
-    const int popup = g.Popup();
-    if (popup == 1) app::PressButton(g.rt.scene(), "PlayButton");
-    app::PressButton(g.rt.scene(), "TapToPlayButton");
-    inRun = GameManager::isGameStarted ? inRun + 1 : inRun;
-    if (popup == 3 || inRun > kRunFrames) {
-      ++runs;
-      lost += popup == 3;
-      rings += GameManager::LevelCount - 1;
-      inRun = 0;
-      if (std::getenv("HOOPFALL_SOAK_VERBOSE"))
-        std::printf("run %d: level %d popup %d inRun %d\n", runs, GameManager::LevelCount, popup,
-                    inRun);
-      if (runs == 20) rssAfterWarmup = ResidentKiB();
-      // The log keeps megabytes of recent lines by design; that is not what is measured here.
-      engine::Log::ClearCaptured();
-      gf->ButtonClick("RestartButton");  // from the game-over or (cut runs) the play screen
-    }
-    g.Frames(1);
+  for (int run = 0; run < kRuns; ++run) {
+    ASSERT_TRUE(soak.PlayRun()) << "run " << run << " never ended";
+    if (run == 19) rssAfterWarmup = ResidentKiB();
   }
-  ASSERT_EQ(runs, kRuns);
+  const app::SoakTotals& t = soak.totals();
   const long growth = ResidentKiB() - rssAfterWarmup;
-  EXPECT_LT(growth, 8 * 1024) << "resident memory grew by " << growth << " KiB over 180 runs";
-  EXPECT_GT(rings, 0);
-  std::printf("soak: %d runs (%d lost, %d cut at 12 s), %.2f rings per run\n", runs, lost,
-              runs - lost, double(rings) / runs);
+  std::printf("soak: %d runs (%d lost, %d cut at 12 s, %d stuck), %.2f rings per run, %d + %d "
+              "revives by life and ad\n",
+              t.runs, t.lost, t.cut, t.stuck, double(t.rings) / t.runs, t.revivesByLife,
+              t.revivesByAd);
+  // It really played: rings were passed, runs were lost, and both kinds of revive happened.
+  EXPECT_GT(t.rings, 0);
+  EXPECT_GT(t.lost, 0);
+  EXPECT_GT(t.revivesByLife, 0);
+  EXPECT_GT(t.revivesByAd, 0);
+  EXPECT_EQ(t.stuck, 0) << t.stuckReport;
+  EXPECT_LT(growth, 8 * 1024) << "resident memory grew by " << growth << " KiB over "
+                              << kRuns - 20 << " runs";
+}
+
+// Attract mode (--autoplay) must play run after run for good: every run ends in a game over
+// and the next one starts, with no run coming to rest (the benchmark plays thousands).
+TEST(BotAttract, KeepsPlayingRunAfterRun) {
+  const char* env = std::getenv("HOOPFALL_SOAK_RUNS");
+  const int kRuns = env ? std::clamp(std::atoi(env) / 8, 3, 20) : 20;
+  app::SoakOptions o;
+  o.seed = 5;
+  o.attract = true;
+  app::BotSoak soak(o);
+  ASSERT_EQ(soak.error(), "");
+  for (int run = 0; run < kRuns; ++run) ASSERT_TRUE(soak.PlayRun()) << "run " << run;
+  const app::SoakTotals& t = soak.totals();
+  EXPECT_EQ(t.stuck, 0) << t.stuckReport;
+  EXPECT_EQ(t.lost, kRuns);
+  EXPECT_GT(t.rings, kRuns) << "about a ring a run or more";
+}
+
+TEST(StuckDetector, CountsOnlyPlayWithoutNewDepth) {
+  app::StuckDetector d(10.0);
+  const double dt = 1.0 / 60.0;
+  d.Observe(true, -5.0f, dt);
+  for (int i = 0; i < 60 * 9; ++i) d.Observe(true, -4.0f, dt);  // bouncing above its lowest
+  EXPECT_FALSE(d.stuck());
+  for (int i = 0; i < 60 * 30; ++i) d.Observe(false, -4.0f, dt);  // a game-over screen, an ad
+  EXPECT_FALSE(d.stuck()) << "time outside play does not count";
+  d.Observe(true, -5.5f, dt);  // deeper: the watch starts again
+  for (int i = 0; i < 60 * 9; ++i) d.Observe(true, -2.5f, dt);  // revived 3 units up
+  EXPECT_FALSE(d.stuck());
+  for (int i = 0; i < 60 * 2; ++i) d.Observe(true, -5.4f, dt);  // back down, not past it
+  EXPECT_TRUE(d.stuck());
+  for (int i = 0; i < 60 * 30; ++i) d.Observe(false, -5.4f, dt);  // lost again, revived
+  d.Revived();
+  EXPECT_FALSE(d.stuck()) << "a revived ball gets the full time";
+  for (int i = 0; i < 60 * 11; ++i) d.Observe(true, -2.4f, dt);
+  EXPECT_TRUE(d.stuck()) << "and still has to get past where the run was lost";
+  d.Reset();
+  EXPECT_FALSE(d.stuck());
+  d.Observe(true, 3.0f, dt);  // a new run starts higher up
+  EXPECT_FALSE(d.stuck());
 }
 
 }  // namespace

@@ -709,6 +709,17 @@ TEST(Content, BoundaryZonesHandOverWithoutAGap) {
   EXPECT_GT(l.zoneBottom, lidBottom);
 }
 
+TEST(Content, ARevivedBallIsLiftedClearOfTheLidAboveIt) {
+  // A run is lost only on an obstacle, so the ball's centre is at most its radius above the
+  // obstacle band. The revive lifts it 3 units: it must still be wholly below the lid above
+  // (the previous sublevel's), or the solver would push it out on top of that lid, where
+  // nothing can bring it down again.
+  const content::LayoutData& l = Shipped().layout;
+  const float r = Shipped().balls.physics.radius, lift = 3.0f;
+  const float aboveLidBottom = l.spacing + l.lidY - l.lidThickness / 2;
+  EXPECT_LT(l.bandTop + r + lift + r, aboveLidBottom - 0.1f);
+}
+
 TEST_F(ContentScene, TheBallNeverEndsUpAboveALidOrOutOfItsZone) {
   // A column without obstacles, so the ball can be kicked around anywhere for a long time:
   // whatever the taps, a lid only ever goes up above the ball.

@@ -351,19 +351,68 @@ TEST(GameplayRing, HandsOverToTheNextSublevelAfterAFifthOfASecond) {
   EXPECT_TRUE(sub->Find("GoalScoreShow")->activeSelf()) << "the points stay shown";
 }
 
-TEST(GameplayRing, LidGoesUpWhenTheBallLeavesTheZoneAndDownWhenRearmed) {
+// A run under way, and the second sublevel's lid and boundary zone.
+struct LidScene {
   GameplayScene fx;
-  fx.BeginAndLoad();
-  fx.StartRun();
-  GameObject* sub = fx.manager->Level[1];
-  GameObject* lid = sub->Find("Boundry (1)");
-  const Vec3 zone = sub->Find("Zone")->transform().position();
+  GameObject* sub = nullptr;
+  GameObject* lid = nullptr;
+  Vec3 zone;
+  LidScene() {
+    fx.BeginAndLoad();
+    fx.StartRun();
+    sub = fx.manager->Level[1];
+    lid = sub->Find("Boundry (1)");
+    zone = sub->Find("Zone")->transform().position();
+  }
+};
+
+TEST(GameplayRing, LidGoesUpWhenTheBallLeavesTheZoneAndDownWhenRearmed) {
+  LidScene ls;
+  GameplayScene& fx = ls.fx;
+  GameObject* sub = ls.sub;
+  GameObject* lid = ls.lid;
+  const Vec3 zone = ls.zone;
   fx.Launch({zone.x, zone.y + 1.2f, 0.0f}, {0.0f, -6.0f});
   fx.StepUntil([&] { return fx.ballObject()->transform().position().y < zone.y - 1.0f; });
   EXPECT_TRUE(lid->activeSelf());
   sub->SetActive(false);
   sub->SetActive(true);
   EXPECT_FALSE(lid->activeSelf());
+}
+
+// The zone also "ends" when the ball goes out through its top and whenever the ball's body is
+// held still (a held ball touches no trigger): at a game over, a revive's lift, a pause. None
+// of these may put the lid up in front of the ball, or the run can never go on.
+TEST(GameplayRing, LidStaysDownUnlessTheBallWentOutThroughTheZoneBottom) {
+  struct Case {
+    const char* what;
+    float startAbove;  // ball's start above the zone's centre
+    float vy;          // its velocity (no gravity)
+    bool gameOver;     // held for a game over, then revived
+    bool lidUp;
+  };
+  const Case cases[] = {
+      {"falls out through the bottom", 0.2f, -6.0f, false, true},
+      {"flies out through the top", -0.2f, 6.0f, false, false},
+      {"burst and revived inside the zone", 0.0f, 0.0f, true, false},
+      {"burst just above the bottom edge, lifted out of the top", -0.45f, 0.0f, true, false},
+  };
+  for (const Case& c : cases) {
+    LidScene ls;
+    GameplayScene& fx = ls.fx;
+    GameObject* lid = ls.lid;
+    const Vec3 zone = ls.zone;
+    fx.Launch({zone.x, zone.y + c.startAbove, 0.0f}, {0.0f, c.vy});
+    for (int i = 0; i < 20; ++i) fx.Step();
+    if (c.gameOver) {
+      fx.ball().SetGameOverConstraints();
+      for (int i = 0; i < 5; ++i) fx.Step();
+      EXPECT_FALSE(lid->activeSelf()) << c.what << ": at the burst";
+      fx.manager->Revive();
+      for (int i = 0; i < 5; ++i) fx.Step();
+    }
+    EXPECT_EQ(lid->activeSelf(), c.lidUp) << c.what;
+  }
 }
 
 // ---- Coins and hearts ---------------------------------------------------------------------
