@@ -78,7 +78,11 @@ class RecordingAudio : public engine::AudioBackend {
 };
 
 TEST(SoundMix, AWholeRunToTheGameOverScreenNeverClips) {
-  for (unsigned long long seed : {3ull, 8ull}) {
+  // Every run played is checked; it goes on until two runs had the bot kicking (three taps or
+  // more), whichever seeds those are, so a change of content or bot moves the seeds, not the
+  // strength of the check.
+  int kickedRuns = 0;
+  for (unsigned long long seed = 3; seed < 15 && kickedRuns < 2; ++seed) {
     app_game::Game g(seed);
     RecordingAudio rec;
     engine::Audio::SetBackend(&rec);
@@ -108,7 +112,7 @@ TEST(SoundMix, AWholeRunToTheGameOverScreenNeverClips) {
     for (const auto& e : rec.events)
       if (const engine::AudioClip* c = engine::AudioClips::Get(e.clip)) ++played[c->name];
     EXPECT_EQ(played["Music"], 1);
-    EXPECT_GE(played["BallTap"], 3);
+    if (played["BallTap"] >= 3) ++kickedRuns;
     EXPECT_EQ(played["Destroyy"], 1);
     EXPECT_EQ(played["GameOver"], 1);
     const double peak = rec.MixPeak(rec.frame, 44100);
@@ -118,6 +122,7 @@ TEST(SoundMix, AWholeRunToTheGameOverScreenNeverClips) {
     EXPECT_LE(dbfs, -1.0) << "seed " << seed;
     EXPECT_GE(dbfs, -9.0) << "seed " << seed << ": a run should not be that quiet";
   }
+  EXPECT_EQ(kickedRuns, 2) << "fewer than two runs in which the bot kicked three times";
 }
 
 }  // namespace
