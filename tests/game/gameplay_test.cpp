@@ -389,13 +389,18 @@ TEST(GameplayRing, LidStaysDownUnlessTheBallWentOutThroughTheZoneBottom) {
     float startAbove;  // ball's start above the zone's centre
     float vy;          // its velocity (no gravity)
     bool gameOver;     // held for a game over, then revived
+    bool lidAtBurst;   // the lid at the burst (game-over cases)
     bool lidUp;
   };
   const Case cases[] = {
-      {"falls out through the bottom", 0.2f, -6.0f, false, true},
-      {"flies out through the top", -0.2f, 6.0f, false, false},
-      {"burst and revived inside the zone", 0.0f, 0.0f, true, false},
-      {"burst just above the bottom edge, lifted out of the top", -0.45f, 0.0f, true, false},
+      {"falls out through the bottom", 0.2f, -6.0f, false, false, true},
+      {"flies out through the top", -0.2f, 6.0f, false, false, false},
+      {"burst and revived inside the zone", 0.0f, 0.0f, true, false, false},
+      {"burst just above the bottom edge, lifted out of the top", -0.45f, 0.0f, true, false,
+       false},
+      // Past the lid and burst just below it: the revive's lift carries the ball back above
+      // the lid, which must open again, or the ball rests on it for good.
+      {"fell past the lid, burst, lifted back above it", 0.2f, -6.0f, true, true, false},
   };
   for (const Case& c : cases) {
     LidScene ls;
@@ -407,7 +412,7 @@ TEST(GameplayRing, LidStaysDownUnlessTheBallWentOutThroughTheZoneBottom) {
     if (c.gameOver) {
       fx.ball().SetGameOverConstraints();
       for (int i = 0; i < 5; ++i) fx.Step();
-      EXPECT_FALSE(lid->activeSelf()) << c.what << ": at the burst";
+      EXPECT_EQ(lid->activeSelf(), c.lidAtBurst) << c.what << ": at the burst";
       fx.manager->Revive();
       for (int i = 0; i < 5; ++i) fx.Step();
     }

@@ -80,3 +80,7 @@ void BoundryTrigger::OnTriggerEnd(engine::Collider2D& other) {
   if (other.gameObject().tag() != Constants::Utility::PLAYER || !boundry1) return;
   if (IsBelowZone(other)) boundry1->SetActive(true);
 }
+
+void BoundryTrigger::ReopenUnlessBelow(const engine::Collider2D& ball) {
+  if (boundry1 && boundry1->activeSelf() && !IsBelowZone(ball)) boundry1->SetActive(false);
+}

@@ -27,4 +27,7 @@ class BoundryTrigger : public engine::Component {
 
   /// Whether `ball` lies wholly below this object's trigger zone, where it stands now.
   bool IsBelowZone(const engine::Collider2D& ball) const;
+  /// Takes the lid down again when `ball` is no longer wholly below the zone (a revive lifted it
+  /// back above the lid): a lid stays up only behind the ball.
+  void ReopenUnlessBelow(const engine::Collider2D& ball);
 };

@@ -3,8 +3,10 @@
 #include <charconv>
 
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "game/gameplay/boundry_trigger.h"
 #include "game/gameplay/camera_follow.h"
 #include "game/gameplay/player.h"
 #include "game/rewards/in_app_purchase.h"
@@ -212,7 +214,15 @@ engine::Sequence GamePlayManager::GameOver() {
 }
 
 void GamePlayManager::RestartBall() {
-  if (Player* ball = BallOf(cameraFollow)) ball->SetRestartConstraints();
+  if (Player* ball = BallOf(cameraFollow)) {
+    ball->SetRestartConstraints();
+    // The lift may carry the ball back above a lid that went up behind it: that lid is now in
+    // front of the ball and opens, to close again once the ball has gone down past it.
+    if (auto* body = ball->gameObject().GetComponent<engine::Collider2D>())
+      for (engine::GameObject* sub : Level)
+        if (auto* zone = sub->GetComponentInChildren<BoundryTrigger>())
+          zone->ReopenUnlessBelow(*body);
+  }
   if (generalFunctions) generalFunctions->HandleGameOverEffects(false);
   StartSequence(isRestart());
 }
