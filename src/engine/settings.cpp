@@ -117,7 +117,7 @@ std::string Settings::Redacted(std::string_view key, std::string_view value) {
 
 void Settings::Declare(std::initializer_list<SettingSpec> specs) {
   std::lock_guard lock(gMutex);
-  for (const SettingSpec& spec : specs) Specs().insert_or_assign(std::string(spec.key), spec);
+  for (const SettingSpec& decl : specs) Specs().insert_or_assign(std::string(decl.key), decl);
 }
 
 std::optional<SettingSpec> Settings::Find(std::string_view key) {
@@ -128,18 +128,18 @@ std::optional<SettingSpec> Settings::Find(std::string_view key) {
 }
 
 std::optional<std::string> Settings::Check(std::string_view key, std::string_view value) {
-  const std::optional<SettingSpec> spec = Find(key);
+  const std::optional<SettingSpec> decl = Find(key);
   const std::string name = "setting '" + std::string(key) + "'";
-  if (!spec) return "unknown " + name;
+  if (!decl) return "unknown " + name;
   // Ids and keys are not echoed in full, even when they are wrong.
   const std::string got = "not '" + Redacted(key, value) + "'";
-  switch (spec->kind) {
+  switch (decl->kind) {
     case SettingKind::Text:
       return std::nullopt;
     case SettingKind::Number: {
       double d = 0;
-      if (!StrictNumber(value, &d) || d < spec->lo || d > spec->hi)
-        return name + " must be a number from " + Num(spec->lo) + " to " + Num(spec->hi) + ", " +
+      if (!StrictNumber(value, &d) || d < decl->lo || d > decl->hi)
+        return name + " must be a number from " + Num(decl->lo) + " to " + Num(decl->hi) + ", " +
                got;
       return std::nullopt;
     }
@@ -147,8 +147,8 @@ std::optional<std::string> Settings::Check(std::string_view key, std::string_vie
       if (IsChoice("1,0,true,false,on,off,yes,no", value)) return std::nullopt;
       return name + " must be 1 or 0 (or true/false, on/off, yes/no), " + got;
     case SettingKind::Choice:
-      if (IsChoice(spec->choices, value)) return std::nullopt;
-      return name + " must be one of " + ChoiceList(spec->choices) + ", " + got;
+      if (IsChoice(decl->choices, value)) return std::nullopt;
+      return name + " must be one of " + ChoiceList(decl->choices) + ", " + got;
     case SettingKind::Time:
       if (ParseIso8601(value)) return std::nullopt;
       return name + " must be an ISO 8601 UTC time such as 2026-12-22T10:00:00Z, " + got;
