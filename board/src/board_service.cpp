@@ -342,6 +342,21 @@ std::vector<std::string> NamesCommand(const std::string& board, const Reply& ran
   return cmd;
 }
 
+/// Answers with the board's entries ranked `from`..`to` (0-based, inclusive), names included.
+void RankedPage(RedisClient& r, const std::string& board, long long from, long long to,
+                httplib::Response& res) {
+  auto range = r.Command({"ZREVRANGE", ZKey(board), std::to_string(from), std::to_string(to),
+                          "WITHSCORES"});
+  if (!range || range->type != Reply::Type::Array) return Error(res, 503, "storage unavailable");
+  Reply names;
+  if (!range->elements.empty()) {
+    auto got = r.Command(NamesCommand(board, *range));
+    if (!got) return Error(res, 503, "storage unavailable");
+    names = *got;
+  }
+  Ok(res, json{{"entries", Entries(*range, names, from + 1)}});
+}
+
 }  // namespace
 
 void BoardService::Top(const httplib::Request& req, httplib::Response& res) {
@@ -355,15 +370,7 @@ void BoardService::Top(const httplib::Request& req, httplib::Response& res) {
   }
   Lease r(*this);
   if (Authenticate(req, res, *r, nullptr).empty() || !AddressAllowed(req, res, *r)) return;
-  auto range = (*r).Command({"ZREVRANGE", ZKey(board), "0", std::to_string(n - 1), "WITHSCORES"});
-  if (!range || range->type != Reply::Type::Array) return Error(res, 503, "storage unavailable");
-  Reply names;
-  if (!range->elements.empty()) {
-    auto got = (*r).Command(NamesCommand(board, *range));
-    if (!got) return Error(res, 503, "storage unavailable");
-    names = *got;
-  }
-  Ok(res, json{{"entries", Entries(*range, names, 1)}});
+  RankedPage(*r, board, 0, n - 1, res);
 }
 
 void BoardService::PlayerRank(const httplib::Request& req, httplib::Response& res) {
@@ -394,16 +401,7 @@ void BoardService::Around(const httplib::Request& req, httplib::Response& res) {
   if (!rank) return Error(res, 503, "storage unavailable");
   if (rank->type != Reply::Type::Integer) return Error(res, 404, "no score on this board");
   long long first = rank->integer > n ? rank->integer - n : 0;
-  auto range = (*r).Command({"ZREVRANGE", ZKey(board), std::to_string(first),
-                             std::to_string(rank->integer + n), "WITHSCORES"});
-  if (!range || range->type != Reply::Type::Array) return Error(res, 503, "storage unavailable");
-  Reply names;
-  if (!range->elements.empty()) {
-    auto got = (*r).Command(NamesCommand(board, *range));
-    if (!got) return Error(res, 503, "storage unavailable");
-    names = *got;
-  }
-  Ok(res, json{{"entries", Entries(*range, names, first + 1)}});
+  RankedPage(*r, board, first, rank->integer + n, res);
 }
 
 }  // namespace board
