@@ -9,17 +9,17 @@
 
 #include "app/game_paths.h"
 #include "app/runtime.h"
+#include "temp_dir.h"
 #include "engine/inspector.h"
 #include "game/screens/general_functions.h"
 
 namespace {
 
 struct HomeScreen {
-  std::string dir;
+  test_support::TempDir tmp;  // outlives the runtime: members go in reverse order
+  std::string dir = tmp.path();
   app::Runtime rt;
   HomeScreen() {
-    char buf[] = "/tmp/hoopfall-readouts-XXXXXX";
-    dir = mkdtemp(buf) ? buf : "/tmp";
     app::Options o;
     o.headless = true;
     o.quiet = true;
@@ -29,7 +29,6 @@ struct HomeScreen {
     EXPECT_EQ(rt.Init(o, app::MakeDefaultContent(), &err), 0) << err;
     for (int i = 0; i < 600 && app::ActivePopup() != 1; ++i) rt.Step({});
   }
-  ~HomeScreen() { std::system(("rm -rf " + dir).c_str()); }
   std::string Read(const char* path) { return engine::Inspector::Resolve(path).value_or("?"); }
 };
 

@@ -16,19 +16,13 @@
 #include "app/recording.h"
 #include "app/runtime.h"
 #include "platform/sdl/sdl_event_injection.h"
+#include "temp_dir.h"
 
 namespace {
 
 namespace inject = platform::sdl_inject;
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char buf[] = "/tmp/hoopfall-record-XXXXXX";
-    path = mkdtemp(buf) ? buf : "/tmp";
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-};
+using test_support::TempDir;
 
 struct Replayed {
   int code = -1;
@@ -65,12 +59,12 @@ TEST(RecordReplay, AWindowedSessionReplaysHeadlessToTheSameState) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   TempDir dir;
-  const std::string file = dir.path + "/session.jsonl";
+  const std::string file = dir.path() + "/session.jsonl";
   {
     app::Runtime rt;
     app::Options o;
     o.quiet = true;
-    o.dataDir = dir.path;
+    o.dataDir = dir.path();
     o.record = file;
     o.frames = 40000;  // a bound, should the quit below get lost
     o.render = true;   // drawn in software (no GL driver in the test's process)
@@ -133,7 +127,7 @@ TEST(RecordReplay, AWindowedSessionReplaysHeadlessToTheSameState) {
   const std::string seed = "\"seed\":" + std::to_string(rec.seed);
   ASSERT_NE(lines[0].find(seed), std::string::npos) << lines[0];
   lines[0].replace(lines[0].find(seed), seed.size(), "\"seed\":" + std::to_string(rec.seed + 1));
-  const std::string moved = dir.path + "/moved.jsonl";
+  const std::string moved = dir.path() + "/moved.jsonl";
   Write(moved, lines);
   Replayed changed = ReplayBinary(moved, true);
   EXPECT_EQ(changed.code, 1) << changed.out;
@@ -164,7 +158,7 @@ TEST(RecordReplay, DamagedRecordingsAreRefusedNamingTheLine) {
       {{head, "{\"end\":{\"frames\":1,\"hash\":\"00\"}}", "[0.016,0,0,0,540,960]"}, ":3:"},
   };
   for (const Case& c : cases) {
-    const std::string file = dir.path + "/r.jsonl";
+    const std::string file = dir.path() + "/r.jsonl";
     Write(file, c.lines);
     app::Recording rec;
     std::string err;
@@ -177,10 +171,10 @@ TEST(RecordReplay, DamagedRecordingsAreRefusedNamingTheLine) {
     }
   }
   // What the full one reads back as.
-  Write(dir.path + "/r.jsonl", cases[0].lines);
+  Write(dir.path() + "/r.jsonl", cases[0].lines);
   app::Recording rec;
   std::string err;
-  ASSERT_TRUE(app::LoadRecording(dir.path + "/r.jsonl", &rec, &err)) << err;
+  ASSERT_TRUE(app::LoadRecording(dir.path() + "/r.jsonl", &rec, &err)) << err;
   EXPECT_EQ(rec.seed, 3u);
   EXPECT_EQ(rec.settings.at("ads.fill"), "0");
   EXPECT_EQ(std::get<int>(rec.save.at("Coins")), 5);

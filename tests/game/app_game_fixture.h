@@ -11,16 +11,16 @@
 
 #include "app/game_paths.h"
 #include "app/runtime.h"
+#include "temp_dir.h"
 #include "engine/input.h"
 
 namespace app_game {
 
 struct Game {
-  std::string dir;
+  test_support::TempDir tmp;  // outlives the runtime: members go in reverse order
+  std::string dir = tmp.path();
   app::Runtime rt;
   explicit Game(unsigned long long seed) {
-    char buf[] = "/tmp/hoopfall-game-XXXXXX";
-    dir = mkdtemp(buf) ? buf : "/tmp";
     app::Options o;
     o.headless = true;
     o.quiet = true;
@@ -30,7 +30,6 @@ struct Game {
     std::string err;
     EXPECT_EQ(rt.Init(o, app::MakeDefaultContent(), &err), 0) << err;
   }
-  ~Game() { std::system(("rm -rf " + dir).c_str()); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rt.Step(engine::InputState{});
   }
