@@ -45,6 +45,30 @@ SpriteHandle CommitMasked(Painter& p, const std::string& name,
   return engine::Textures::Add(name, w, h, std::move(px));
 }
 
+/// Blends black over `p` by the alpha of `shade`, stretched over the whole of `p` and read
+/// between its pixels as a linearly filtering renderer would (pixel centres, edges clamped):
+/// the same picture as drawing `shade` over `p` on screen.
+void DarkenBy(Painter& p, const Painter& shade) {
+  const int w = p.width(), h = p.height(), sw = shade.width(), sh = shade.height();
+  auto alphaAt = [&](int x, int y) {
+    return shade.At(std::clamp(x, 0, sw - 1), std::clamp(y, 0, sh - 1)).a;
+  };
+  for (int y = 0; y < h; ++y) {
+    const float sy = (y + 0.5f) * sh / h - 0.5f;
+    const int y0 = static_cast<int>(std::floor(sy));
+    const float fy = sy - y0;
+    for (int x = 0; x < w; ++x) {
+      const float sx = (x + 0.5f) * sw / w - 0.5f;
+      const int x0 = static_cast<int>(std::floor(sx));
+      const float fx = sx - x0;
+      const float top = alphaAt(x0, y0) + (alphaAt(x0 + 1, y0) - alphaAt(x0, y0)) * fx;
+      const float bottom =
+          alphaAt(x0, y0 + 1) + (alphaAt(x0 + 1, y0 + 1) - alphaAt(x0, y0 + 1)) * fx;
+      p.Blend(x, y, kBlack, top + (bottom - top) * fy);
+    }
+  }
+}
+
 float CircleCoverage(Vec2 p, Vec2 c, float r) {
   return 0.5f - ((p - c).Length() - r);
 }
@@ -482,7 +506,14 @@ void ArtFactory::DrawBackgrounds() {
   const float k = w / 600.0f;
   auto P = [k](float x, float y) { return Vec2{x * k, y * k}; };
   const float W = 600, H = 960;
+  // One vignette over every theme keeps the playfield's middle the brightest part. It is
+  // painted coarse, as a soft picture of its own, and darkens a copy of each theme for the
+  // world, so a frame of play draws one full-screen picture instead of two. The screens'
+  // backdrops keep the plain theme.
+  Painter vignette(90, 160);
+  vignette.FillAll(Paint::Radial({45, 72}, 120, Alpha(kBlack, 0), Alpha(kBlack, 0.4f)));
   art_.backgrounds.clear();
+  art_.worldBackgrounds.clear();
   for (size_t i = 0; i < assets_.themes.backgrounds.size(); ++i) {
     const BackgroundData& bg = assets_.themes.backgrounds[i];
     Painter p(w, h);
@@ -572,15 +603,11 @@ void ArtFactory::DrawBackgrounds() {
         }
         break;
     }
+    Painter world = p;
+    DarkenBy(world, vignette);
     art_.backgrounds.push_back(p.Commit("bg." + bg.name));
-    ++drawn_;
-  }
-  {
-    // One vignette over every theme keeps the playfield's middle the brightest part.
-    Painter p(90, 160);
-    p.FillAll(Paint::Radial({45, 72}, 120, Alpha(kBlack, 0), Alpha(kBlack, 0.4f)));
-    art_.vignette = p.Commit("bg.vignette");
-    ++drawn_;
+    art_.worldBackgrounds.push_back(world.Commit("bg." + bg.name + ".vignetted"));
+    drawn_ += 2;
   }
 }
 

@@ -36,8 +36,9 @@ struct Art {
   engine::SpriteHandle ringBack, ringFront, net, coin, heart;
   engine::SpriteHandle lid;
   engine::SpriteHandle spark, star, smallHeart, shard;
-  std::vector<engine::SpriteHandle> backgrounds;  ///< by theme
-  engine::SpriteHandle vignette;                  ///< drawn over whichever theme shows
+  std::vector<engine::SpriteHandle> backgrounds;  ///< by theme, as the screens' backdrops show it
+  /// By theme, darkened towards the edges by the vignette: what the world draws.
+  std::vector<engine::SpriteHandle> worldBackgrounds;
   /// Wall pictures in GeneralFunctions order: design 0 left, design 0 right, design 1 left,
   /// design 1 right.
   std::array<engine::SpriteHandle, 4> walls{};

@@ -71,16 +71,13 @@ std::vector<GameObject*> BuildBackgrounds(engine::Scene& scene, const Art& art) 
   GameObject& root = scene.CreateObject("Backgrounds");
   root.AddComponent<FollowCameraDraw>();
   std::vector<GameObject*> themes;
-  for (size_t i = 0; i < art.backgrounds.size(); ++i) {
+  for (size_t i = 0; i < art.worldBackgrounds.size(); ++i) {
     GameObject& g = scene.CreateObject("Theme" + std::to_string(i), &root);
-    WorldPicture(g, art.backgrounds[i], {kBackgroundWidth, kBackgroundHeight}, order::kBackground);
+    WorldPicture(g, art.worldBackgrounds[i], {kBackgroundWidth, kBackgroundHeight}, order::kBackground);
     // The screen controller shows exactly one when the scene starts.
     g.SetActive(false);
     themes.push_back(&g);
   }
-  GameObject& vignette = scene.CreateObject("Vignette", &root);
-  WorldPicture(vignette, art.vignette, {kBackgroundWidth, kBackgroundHeight},
-               order::kBackground + 1);
   return themes;
 }
 
@@ -202,6 +199,7 @@ bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
 
   // The world's share of the screen controller: background themes and the side walls.
   gf.bgThemeObjects = BuildBackgrounds(scene, pics);
+  gf.bgThemePictures = pics.backgrounds;
   gf.leftRightWallObject = BuildWalls(scene, a, pics);
   gf.leftRightWallSprite.assign(pics.walls.begin(), pics.walls.end());
 

@@ -451,7 +451,9 @@ void GeneralFunctions::SetBg() {
   if (current >= 0 && current < count) SetActiveIf(bgThemeObjects[current], false);
   const int next = GetRandomBgNumber();
   GameManager::SetBgNumber(next);
-  const engine::SpriteHandle picture = PictureOf(bgThemeObjects[next]);
+  const engine::SpriteHandle picture = next < static_cast<int>(bgThemePictures.size())
+                                           ? bgThemePictures[next]
+                                           : PictureOf(bgThemeObjects[next]);
   for (engine::UIImage* image : diffPopBgImagesList)
     if (image) image->sprite = picture;
   SetActiveIf(bgThemeObjects[next], true);

@@ -67,6 +67,9 @@ class GeneralFunctions : public engine::Component {
   engine::GameObject* bgHomeAndLoading = nullptr;
   /// Background themes, each with a picture (UIImage or SpriteRenderer); exactly one active.
   std::vector<engine::GameObject*> bgThemeObjects;
+  /// What those backgrounds show of each theme, by theme (the world draws its own, darker at
+  /// the edges); empty: the theme objects' own pictures.
+  std::vector<engine::SpriteHandle> bgThemePictures;
   /// Popup backgrounds that take the current theme's picture.
   std::vector<engine::UIImage*> diffPopBgImagesList;
   /// The two side walls, each with a picture (UIImage or SpriteRenderer).
