@@ -15,14 +15,34 @@ SDL_Rect PixelRect(float x, float y, float w, float h) {
   return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+
+// The quad's bounding box, x0, y0, x1, y1.
+void Bounds(const engine::DrawQuad& q, float out[4]) {
+  out[0] = out[2] = q.corners[0].x;
+  out[1] = out[3] = q.corners[0].y;
+  for (const engine::Vec2& c : q.corners) {
+    out[0] = std::min(out[0], c.x), out[2] = std::max(out[2], c.x);
+    out[1] = std::min(out[1], c.y), out[3] = std::max(out[3], c.y);
+  }
+}
+
+bool Upright(const engine::DrawQuad& q) {
+  const engine::Vec2* c = q.corners;
+  return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
+}
+
+bool AllOpaque(const engine::Texture& t) {
+  return !t.pixels.empty() &&
+         std::all_of(t.pixels.begin(), t.pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+}
+
 // Whether the quad is an upright rectangle holding all of `r`.
 bool CoversRect(const engine::DrawQuad& q, const SDL_Rect& r) {
-  const engine::Vec2* c = q.corners;
-  const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
-  if (!upright) return false;
-  const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
-  const float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
-  return x0 <= float(r.x) && y0 <= float(r.y) && x1 >= float(r.x + r.w) && y1 >= float(r.y + r.h);
+  if (!Upright(q)) return false;
+  float b[4];
+  Bounds(q, b);
+  return b[0] <= float(r.x) && b[1] <= float(r.y) && b[2] >= float(r.x + r.w) &&
+         b[3] >= float(r.y + r.h);
 }
 
 const engine::DrawQuad* FirstQuad(const engine::DrawList& list) {
@@ -36,6 +56,11 @@ const engine::DrawQuad* FirstQuad(const engine::DrawList& list) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlText* text) : renderer_(renderer), text_(text) {
+  // A picture is opaque when its upload found no see-through pixel.
+  opaque_ = [this](engine::SpriteHandle h) {
+    bool skip = false;
+    return TextureFor(h, &skip) && !skip && textures_[h.id].opaque;
+  };
   vertices_.reserve(4 * 256);
   indices_.reserve(6 * 256);
   clips_.reserve(8);
@@ -135,6 +160,85 @@ void SdlRenderer::ApplyClip() {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
+void SdlRenderer::FindHidden(const engine::DrawList& list, const SDL_Rect& view,
+                             const std::function<bool(engine::SpriteHandle)>& opaque,
+                             std::vector<uint8_t>& hidden) {
+  hidden.assign(list.cmds.size(), 0);
+  // The clip each command is drawn under, front to back.
+  static std::vector<SDL_Rect> clipOf;  // main thread only; keeps its capacity
+  clipOf.resize(list.cmds.size());
+  SDL_Rect stack[16];
+  int depth = 0;
+  stack[0] = view;
+  for (size_t i = 0; i < list.cmds.size(); ++i) {
+    const engine::DrawCmd& cmd = list.cmds[i];
+    if (cmd.kind == engine::DrawCmd::Kind::ClipOn && depth + 1 < 16) {
+      SDL_Rect want = PixelRect(cmd.clip[0], cmd.clip[1], cmd.clip[2], cmd.clip[3]), in{};
+      if (!SDL_IntersectRect(&stack[depth], &want, &in)) in = SDL_Rect{0, 0, 0, 0};
+      stack[++depth] = in;
+    } else if (cmd.kind == engine::DrawCmd::Kind::ClipOff && depth > 0) {
+      --depth;
+    }
+    clipOf[i] = stack[depth];
+  }
+  // Then back to front, keeping the opaque rectangles drawn after the command at hand. Of a
+  // rectangle, only the pixels a renderer paints for sure count: those wholly inside it and
+  // its clip, less the last column and row unless its edges fall on whole pixels (renderers
+  // round a rectangle's corner and size apart, so its far edge may land a pixel short). Of a
+  // quad, every pixel its bounds reach into (inside its clip) counts. A rectangle drawn again
+  // exactly (both solid, or both pictures), inside the same clip or a narrower one, paints the
+  // same pixels: a banner under an equal banner is hidden by it.
+  struct Box {
+    float f[4];  // the bounds: x0, y0, x1, y1
+    int px[4];   // pixels: painted for sure (a cover) or possibly touched (a quad)
+    SDL_Rect clip;
+    bool picture;
+  };
+  Box covers[16];
+  int coverCount = 0;
+  for (size_t i = list.cmds.size(); i-- > 0;) {
+    const engine::DrawCmd& cmd = list.cmds[i];
+    if (cmd.kind != engine::DrawCmd::Kind::Quad || cmd.index >= list.quads.size()) continue;
+    const engine::DrawQuad& q = list.quads[cmd.index];
+    Box box;
+    box.clip = clipOf[i];
+    box.picture = static_cast<bool>(q.texture);
+    const SDL_Rect& clip = box.clip;
+    const int c[4] = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+    Bounds(q, box.f);
+    const bool upright = Upright(q);
+    const int touch[4] = {std::max(c[0], static_cast<int>(std::floor(box.f[0]))),
+                          std::max(c[1], static_cast<int>(std::floor(box.f[1]))),
+                          std::min(c[2], static_cast<int>(std::ceil(box.f[2]))),
+                          std::min(c[3], static_cast<int>(std::ceil(box.f[3])))};
+    bool covered = touch[0] >= touch[2] || touch[1] >= touch[3];
+    for (int k = 0; k < coverCount && !covered; ++k) {
+      const Box& o = covers[k];
+      const bool same = upright && box.picture == o.picture && std::equal(box.f, box.f + 4, o.f) &&
+                        clip.x >= o.clip.x && clip.y >= o.clip.y &&
+                        c[2] <= o.clip.x + o.clip.w && c[3] <= o.clip.y + o.clip.h;
+      covered = same || (touch[0] >= o.px[0] && touch[1] >= o.px[1] && touch[2] <= o.px[2] &&
+                         touch[3] <= o.px[3]);
+    }
+    if (covered) {
+      hidden[i] = 1;
+      continue;
+    }
+    if (coverCount < 16 && upright && q.color.a >= 1.0f && (!q.texture || opaque(q.texture))) {
+      // Layout arithmetic leaves edges a hair off whole pixels (430.99997 for 431).
+      const bool whole = std::all_of(box.f, box.f + 4, [](float v) {
+        return std::fabs(v - std::round(v)) < 1e-3f;
+      });
+      const int last = whole ? 0 : 1;
+      box.px[0] = std::max(c[0], static_cast<int>(std::ceil(box.f[0] - 1e-3f)));
+      box.px[1] = std::max(c[1], static_cast<int>(std::ceil(box.f[1] - 1e-3f)));
+      box.px[2] = std::min(c[2], static_cast<int>(std::floor(box.f[2] + 1e-3f)) - last);
+      box.px[3] = std::min(c[3], static_cast<int>(std::floor(box.f[3] + 1e-3f)) - last);
+      if (box.px[0] < box.px[2] && box.px[1] < box.px[3]) covers[coverCount++] = box;
+    }
+  }
+}
+
 double SdlRenderer::PixelsFilled(const engine::DrawList& list, const ViewRect& viewport,
                                  int drawableW, int drawableH) {
   const SDL_Rect view = PixelRect(viewport.x, viewport.y, viewport.w, viewport.h);
@@ -144,19 +248,25 @@ double SdlRenderer::PixelsFilled(const engine::DrawList& list, const ViewRect& v
   if (const engine::DrawQuad* q = FirstQuad(list);
       q && q->texture && q->color.a >= 1.0f && CoversRect(*q, view)) {
     const engine::Texture* t = engine::Textures::Get(q->texture);
-    if (t && !t->pixels.empty() &&
-        std::all_of(t->pixels.begin(), t->pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; }))
+    if (t && AllOpaque(*t))
       filled = double(drawableW) * double(drawableH) - double(view.w) * double(view.h);
   }
+  std::vector<uint8_t> hidden;
+  FindHidden(list, view, [](engine::SpriteHandle h) {
+    const engine::Texture* t = engine::Textures::Get(h);
+    return t && AllOpaque(*t);
+  }, hidden);
   std::vector<SDL_Rect> clips{view};
-  for (const engine::DrawCmd& cmd : list.cmds) {
+  for (size_t i = 0; i < list.cmds.size(); ++i) {
+    const engine::DrawCmd& cmd = list.cmds[i];
     if (cmd.kind == engine::DrawCmd::Kind::ClipOn) {
       SDL_Rect want = PixelRect(cmd.clip[0], cmd.clip[1], cmd.clip[2], cmd.clip[3]), in{};
       if (!SDL_IntersectRect(&clips.back(), &want, &in)) in = SDL_Rect{0, 0, 0, 0};
       clips.push_back(in);
     } else if (cmd.kind == engine::DrawCmd::Kind::ClipOff) {
       if (clips.size() > 1) clips.pop_back();
-    } else if (cmd.kind == engine::DrawCmd::Kind::Quad && cmd.index < list.quads.size()) {
+    } else if (cmd.kind == engine::DrawCmd::Kind::Quad && cmd.index < list.quads.size() &&
+               !hidden[i]) {
       const engine::DrawQuad& q = list.quads[cmd.index];
       if (q.color.a <= 0) continue;
       // The quad's own area, scaled by how much of its bounds the clip keeps.
@@ -245,10 +355,24 @@ void SdlRenderer::Draw(const engine::DrawList& list, const ViewRect& viewport) {
   ApplyClip();
   batchTexture_ = nullptr;
 
-  for (const engine::DrawCmd& cmd : list.cmds) {
+  // Whatever a later opaque rectangle covers is left out: the screens' backdrops hide the
+  // world, and one ad banner may lie over another.
+  if (leaveOutCovered_)
+    FindHidden(list, view, opaque_, hidden_);
+  else
+    hidden_.assign(list.cmds.size(), 0);
+  stats_ = {};
+  for (size_t i = 0; i < list.cmds.size(); ++i) {
+    const engine::DrawCmd& cmd = list.cmds[i];
     switch (cmd.kind) {
       case engine::DrawCmd::Kind::Quad:
-        if (cmd.index < list.quads.size()) AddQuad(list.quads[cmd.index]);
+        if (cmd.index >= list.quads.size()) break;
+        if (hidden_[i]) {
+          ++stats_.quadsHidden;
+          break;
+        }
+        ++stats_.quadsDrawn;
+        AddQuad(list.quads[cmd.index]);
         break;
       case engine::DrawCmd::Kind::Text:
         Flush();

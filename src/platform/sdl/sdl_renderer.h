@@ -1,12 +1,14 @@
 #pragma once
 /// Draws an engine::DrawList with an SDL_Renderer: letterbox bars, quads as triangle pairs
-/// (consecutive quads of one texture go out in one call), text, clip rectangles. Textures are
+/// (consecutive quads of one texture go out in one call), text, clip rectangles. Quads that a
+/// later opaque rectangle covers are left out (see FindHidden). Textures are
 /// uploaded from engine::Textures on first use and again when their version changes. Internal
 /// to the SDL backend. Main thread only; the SDL_Renderer must outlive it.
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -38,6 +40,23 @@ class SdlRenderer {
   static double PixelsFilled(const engine::DrawList& list, const ViewRect& viewport,
                              int drawableW, int drawableH);
 
+  /// Marks the quads of `list` that Draw() leaves out, by command index: those whose visible
+  /// part lies inside an opaque upright rectangle drawn later (a solid fill, or a picture
+  /// without see-through pixels, at full alpha), so nothing of them would show. `opaque` says
+  /// whether a quad's picture has no see-through pixel. `hidden` is resized to the commands.
+  static void FindHidden(const engine::DrawList& list, const SDL_Rect& view,
+                         const std::function<bool(engine::SpriteHandle)>& opaque,
+                         std::vector<uint8_t>& hidden);
+
+  /// What the last Draw() did with the list's quads.
+  struct FrameStats {
+    int quadsDrawn = 0;
+    int quadsHidden = 0;  ///< left out: covered by what came later
+  };
+  const FrameStats& lastFrame() const { return stats_; }
+  /// On by default; off draws every quad, covered or not (to compare the two).
+  void SetLeaveOutCovered(bool on) { leaveOutCovered_ = on; }
+
   /// How much darker the bars are than the frame's clear colour (or its background).
   static constexpr float kBarShade = 0.55f;
 
@@ -68,6 +87,10 @@ class SdlRenderer {
   std::vector<int> indices_;
   SDL_Texture* batchTexture_ = nullptr;
   std::vector<SDL_Rect> clips_;  ///< the viewport first, then nested clip rectangles
+  std::vector<uint8_t> hidden_;  ///< by command: left out, covered by what comes later
+  FrameStats stats_;
+  bool leaveOutCovered_ = true;
+  std::function<bool(engine::SpriteHandle)> opaque_;  ///< whether an uploaded picture is opaque
 };
 
 }  // namespace platform
