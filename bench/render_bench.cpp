@@ -339,6 +339,13 @@ int main(int argc, char** argv) {
   const double filled = platform::SdlRenderer::PixelsFilled(
       list, platform::ViewRect{vx, vy, vw, vh}, dw, dh);
 
+  // HOOPFALL_BENCH_QUADS=1 lists the frame's quads, to see where the overdraw comes from.
+  if (std::getenv("HOOPFALL_BENCH_QUADS"))
+    for (const engine::DrawQuad& q : list.quads) {
+      const engine::Texture* t = engine::Textures::Get(q.texture);
+      std::fprintf(stderr, "quad %-28s %7.1f,%7.1f %7.1f,%7.1f a=%.2f\n", t ? t->name.c_str() : "(solid)",
+                   q.corners[0].x, q.corners[0].y, q.corners[2].x, q.corners[2].y, q.color.a);
+    }
   std::printf("window=%dx%d quads=%zu texts=%zu\n", dw, dh, list.quads.size(), list.texts.size());
   std::printf("drawlist_build_ns=%.0f\n", buildNs);
   std::printf("drawlist_minimal_ns=%.0f\n", minimalBuildNs);

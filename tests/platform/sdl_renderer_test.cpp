@@ -240,3 +240,48 @@ TEST(SdlRendererCovered, GameFramesKeepEveryPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opaque paint at full alpha goes out as a copy; anything less still blends with what is
+// beneath (an opaque picture fading in, a solid veil).
+TEST(SdlRendererCopies, FullAlphaOpaquePaintReplacesAndAnythingLessBlends) {
+  const engine::SpriteHandle green = Picture("test.copy.opaque", false);
+  struct Case {
+    const char* what;
+    engine::SpriteHandle texture;
+    engine::Color color;
+    bool blended;  // the red beneath shows through
+  };
+  const Case cases[] = {
+      {"an opaque picture", green, {1, 1, 1, 1}, false},
+      {"an opaque picture at half alpha", green, {1, 1, 1, 0.5f}, true},
+      {"a solid fill", {}, {0, 0, 1, 1}, false},
+      {"a solid fill at half alpha", {}, {0, 0, 1, 0.5f}, true},
+  };
+  for (const Case& c : cases) {
+    engine::DrawList list;
+    list.viewX = 0, list.viewY = 0, list.viewW = 32, list.viewH = 32;
+    list.PushClip(0, 0, 32, 32);
+    list.AddRect(0, 0, 32, 32, {1, 0, 0, 1});
+    list.AddRect(0, 0, 32, 16, c.color, c.texture);  // the top half
+    list.PopClip();
+    Canvas canvas(32, 32);
+    ASSERT_NE(canvas.renderer, nullptr) << SDL_GetError();
+    platform::SdlRenderer draw(canvas.renderer, nullptr);
+    draw.Draw(list, platform::ViewRect{0, 0, 32, 32});
+    const uint32_t px = canvas.Pixels()[8 * 32 + 16];
+    const int r = px & 0xff, g = (px >> 8) & 0xff, b = (px >> 16) & 0xff;
+    if (c.blended) {
+      EXPECT_NEAR(r, c.texture ? (40 + 255) / 2 : 255 / 2, 3) << c.what;
+    } else {
+      EXPECT_EQ(r, c.texture ? 40 : 0) << c.what;
+      EXPECT_EQ(g, c.texture ? 200 : 0) << c.what;
+      EXPECT_EQ(b, c.texture ? 90 : 255) << c.what;
+    }
+    // The bottom half stays red.
+    EXPECT_EQ(canvas.Pixels()[24 * 32 + 16] & 0xffffff, 0x0000ffu) << c.what;
+  }
+}
+
+}  // namespace

@@ -130,6 +130,13 @@ SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
 
 void SdlRenderer::Flush() {
   if (!indices_.empty()) {
+    // Opaque paint at full alpha replaces what is beneath: a plain copy gives the same pixels
+    // as blending and costs a software renderer less at every pixel.
+    const SDL_BlendMode mode = batchCopy_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (batchTexture_)
+      SDL_SetTextureBlendMode(batchTexture_, mode);
+    else
+      SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
                        static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
@@ -142,12 +149,14 @@ void SdlRenderer::AddQuad(const engine::DrawQuad& q) {
   bool skip = false;
   SDL_Texture* texture = q.texture ? TextureFor(q.texture, &skip) : nullptr;
   if (skip || q.color.a <= 0) return;
-  if (texture != batchTexture_) {
-    Flush();
-    batchTexture_ = texture;
-  }
   SDL_Color c{ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b),
               ColorByte(q.color.a)};
+  const bool copy = c.a == 255 && (!texture || textures_[q.texture.id].opaque);
+  if (texture != batchTexture_ || copy != batchCopy_) {
+    Flush();
+    batchTexture_ = texture;
+    batchCopy_ = copy;
+  }
   int base = static_cast<int>(vertices_.size());
   for (int i = 0; i < 4; ++i)
     vertices_.push_back(SDL_Vertex{SDL_FPoint{q.corners[i].x, q.corners[i].y}, c,
@@ -400,6 +409,7 @@ void SdlRenderer::Draw(const engine::DrawList& list, const ViewRect& viewport) {
     }
   }
   Flush();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

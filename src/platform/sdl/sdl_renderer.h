@@ -86,6 +86,7 @@ class SdlRenderer {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   SDL_Texture* batchTexture_ = nullptr;
+  bool batchCopy_ = false;  ///< the batch is opaque at full alpha: drawn without blending
   std::vector<SDL_Rect> clips_;  ///< the viewport first, then nested clip rectangles
   std::vector<uint8_t> hidden_;  ///< by command: left out, covered by what comes later
   FrameStats stats_;
