@@ -319,8 +319,50 @@ const engine::DrawQuad* SdlRenderer::Backdrop(const engine::DrawList& list, cons
   return textures_[q->texture.id].opaque ? q : nullptr;
 }
 
+void SdlRenderer::WarmUp() {
+  warmedUp_ = true;
+  // A software GL driver builds its pixel pipeline for each new mix of texture format, blend
+  // mode and draw call the first time it meets it, which takes milliseconds. Meet every mix
+  // the frames use once, in the first frame, on one pixel the frame then paints over: the
+  // pictures (RGBA) and the text lines (what SDL_ttf renders, ARGB), copied and blended,
+  // upright and turned, and plain fills.
+  const SDL_Rect pixel{0, 0, 1, 1};
+  SDL_RenderSetClipRect(renderer_, &pixel);
+  const uint32_t white[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+  SDL_Texture* pictures[2] = {
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2),
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2, 2)};
+  const SDL_Vertex v[4] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}},
+                           {{1, 0}, {255, 255, 255, 255}, {1, 0}},
+                           {{1, 1}, {255, 255, 255, 200}, {1, 1}},
+                           {{0, 1}, {255, 255, 255, 255}, {0, 1}}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  const SDL_FRect dst{0, 0, 1, 1};
+  for (SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+    for (SDL_Texture* t : pictures) {
+      if (!t) continue;
+      SDL_UpdateTexture(t, nullptr, white, 8);
+      SDL_SetTextureBlendMode(t, mode);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      SDL_SetTextureColorMod(t, 200, 200, 200);
+      SDL_SetTextureAlphaMod(t, 200);
+      SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+      SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 30.0, nullptr, SDL_FLIP_NONE);
+    }
+  }
+  SDL_RenderFlush(renderer_);
+  for (SDL_Texture* t : pictures)
+    if (t) SDL_DestroyTexture(t);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SdlRenderer::Draw(const engine::DrawList& list, const ViewRect& viewport) {
   const engine::Color& bg = list.clearColor;
+  if (!warmedUp_) WarmUp();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Rect view = PixelRect(viewport.x, viewport.y, viewport.w, viewport.h);
   int drawableW = 0, drawableH = 0;

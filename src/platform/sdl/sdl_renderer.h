@@ -79,6 +79,8 @@ class SdlRenderer {
   void AddQuad(const engine::DrawQuad& q);
   void Flush();
   void ApplyClip();
+  /// Draws each kind of draw once, out of sight, before the first frame (see the .cpp).
+  void WarmUp();
 
   SDL_Renderer* renderer_;
   SdlText* text_;
@@ -91,6 +93,7 @@ class SdlRenderer {
   std::vector<uint8_t> hidden_;  ///< by command: left out, covered by what comes later
   FrameStats stats_;
   bool leaveOutCovered_ = true;
+  bool warmedUp_ = false;
   std::function<bool(engine::SpriteHandle)> opaque_;  ///< whether an uploaded picture is opaque
 };
 
