@@ -16,6 +16,8 @@ as it is). Knobs, applied to the easy sublevels (pool indices 0-10) unless `only
                goes right), before `out`
   out=D        obstacles moved D units away from the centre line (those on it stay), clamped
                so that they stay inside the walls
+  low=L        one more obstacle: a bar of length L turning low over the ring, where the ball
+               passes last (a slow newcomer spends the least time there)
   ringx=X      every ring at x X
   top=Y        the top of the column (the manager's y)
   only=A:B:C   only these sublevels (names)
@@ -63,7 +65,7 @@ def parse_variant(text):
             raise SystemExit("variant '%s': expected knob=value, got '%s'" % (text, part))
         if key == "only":
             knobs[key] = value.split(":")
-        elif key in ("speed", "size", "mid", "out", "ringx", "top"):
+        elif key in ("speed", "size", "mid", "out", "low", "ringx", "top"):
             knobs[key] = float(value)
         else:
             raise SystemExit("variant '%s': unknown knob '%s'" % (text, key))
@@ -134,6 +136,12 @@ def apply(knobs, assets_dir):
                 move_out(o, knobs["out"], wall)
         if "ringx" in knobs:
             s["parts"]["Ring"]["x"] = knobs["ringx"]
+        if "low" in knobs:
+            length = knobs["low"]
+            s["obstacles"].append({
+                "name": "LowGuard", "shape": "bar", "size": [length, 0.26],
+                "at": [s["parts"]["Ring"].get("x", 0), round(length / 2 + 0.05, 3)],
+                "motion": "rotator", "speed": 60})
     with open(path, "w") as f:
         json.dump(doc, f, indent=1)
     if "top" in knobs:
