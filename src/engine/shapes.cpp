@@ -447,9 +447,23 @@ void Painter::DrawLine(Vec2 a, Vec2 b, float width, const Paint& paint) {
 }
 
 SpriteHandle Painter::Commit(std::string name) {
+  return Textures::Add(std::move(name), width_, height_, TakePixels());
+}
+
+std::vector<uint32_t> Painter::TakePixels() {
   std::vector<uint32_t> px(static_cast<size_t>(width_) * height_, 0u);
   px.swap(pixels_);
-  return Textures::Add(std::move(name), width_, height_, std::move(px));
+  return px;
+}
+
+SpriteHandle Painter::Later(std::string name, int width, int height,
+                            std::function<void(Painter&)> draw) {
+  const int w = std::max(1, width), h = std::max(1, height);
+  return Textures::AddPainted(std::move(name), w, h, [w, h, draw = std::move(draw)] {
+    Painter p(w, h);
+    draw(p);
+    return p.TakePixels();
+  });
 }
 
 }  // namespace engine

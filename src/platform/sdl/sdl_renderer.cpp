@@ -64,9 +64,11 @@ SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
   u.source = tex;
   u.version = tex->version;
   u.broken = false;
+  // A painted picture is made now if it was not yet (or was released after an earlier upload).
+  const std::vector<uint32_t>& pixels = engine::Textures::Pixels(handle);
   if (tex->width <= 0 || tex->height <= 0 ||
-      tex->pixels.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height)) {
-    engine::Log::Error("texture '" + tex->name + "': " + std::to_string(tex->pixels.size()) +
+      pixels.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height)) {
+    engine::Log::Error("texture '" + tex->name + "': " + std::to_string(pixels.size()) +
                        " pixels for " + std::to_string(tex->width) + "x" +
                        std::to_string(tex->height) + "; not drawn");
     if (u.texture) SDL_DestroyTexture(u.texture);
@@ -97,9 +99,10 @@ SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
     SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
   }
-  SDL_UpdateTexture(u.texture, nullptr, tex->pixels.data(), u.w * 4);
-  u.opaque = std::all_of(tex->pixels.begin(), tex->pixels.end(),
-                         [](uint32_t p) { return (p >> 24) == 0xff; });
+  SDL_UpdateTexture(u.texture, nullptr, pixels.data(), u.w * 4);
+  u.opaque = engine::Textures::Opaque(handle);
+  // The renderer holds a fixed picture now; after a device reset it is made again.
+  engine::Textures::ReleasePixels(handle);
   return u.texture;
 }
 
@@ -143,9 +146,7 @@ double SdlRenderer::PixelsFilled(const engine::DrawList& list, const ViewRect& v
   double filled = double(drawableW) * double(drawableH) + double(view.w) * double(view.h);
   if (const engine::DrawQuad* q = FirstQuad(list);
       q && q->texture && q->color.a >= 1.0f && CoversRect(*q, view)) {
-    const engine::Texture* t = engine::Textures::Get(q->texture);
-    if (t && !t->pixels.empty() &&
-        std::all_of(t->pixels.begin(), t->pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; }))
+    if (engine::Textures::Opaque(q->texture))
       filled = double(drawableW) * double(drawableH) - double(view.w) * double(view.h);
   }
   std::vector<SDL_Rect> clips{view};

@@ -1,7 +1,8 @@
 #pragma once
 /// Draws an engine::DrawList with an SDL_Renderer: letterbox bars, quads as triangle pairs
 /// (consecutive quads of one texture go out in one call), text, clip rectangles. Textures are
-/// uploaded from engine::Textures on first use and again when their version changes. Internal
+/// uploaded from engine::Textures on first use and again when their version changes (a fixed
+/// picture's CPU copy is released once it is uploaded, and made again after a reset). Internal
 /// to the SDL backend. Main thread only; the SDL_Renderer must outlive it.
 
 #include <SDL.h>
