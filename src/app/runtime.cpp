@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/art_cache.h"
 #include "app/data_dirs.h"
 #include "app/object_paths.h"
 #include "engine/app_control.h"
@@ -48,6 +49,7 @@ constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
 /// Every setting the program reads, so that a mistyped one is reported.
 void DeclareSettings() {
   engine::Settings::Declare({
+      {"art.cache", engine::SettingKind::Flag},
       {"assets.dir", engine::SettingKind::Text},
       {"clock.start", engine::SettingKind::Time},
   });
@@ -61,6 +63,7 @@ Runtime::~Runtime() {
   FinishRecording();
   StopGame();
   content_.reset();
+  engine::Textures::SetCache(nullptr);
   engine::SetTextMeasurePlatform(nullptr);
   engine::Audio::SetBackend(nullptr);
   engine::Clock::Install(nullptr);
@@ -224,6 +227,7 @@ int Runtime::StartScene(std::string* error) {
     *error = why;
     return 2;
   }
+  StartArtCache();
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
   auto& overlays = platform::services::ServiceOverlays::Build(
       *scene_, {store_.get(), platform_.get(), relaunched_ ? std::string() : options.fromNotification,
@@ -240,6 +244,31 @@ int Runtime::StartScene(std::string* error) {
   // --autoplay is the attract mode: the bot also starts and restarts runs.
   if (autoplay_) bot_->SetDriveMenus(true);
   return 0;
+}
+
+void Runtime::StartArtCache() {
+  engine::Textures::SetCache(nullptr);
+  artCache_.reset();
+  const std::string from = content_->ArtSourceDir();
+  if (from.empty() || !engine::Settings::GetBool("art.cache", true)) return;
+  std::string dir = ArtCache::DefaultDir();
+  if (dir.empty()) return;
+  artCache_ = std::make_unique<ArtCache>(std::move(dir), ArtCache::KeyFor(from));
+  engine::Textures::SetCache(artCache_.get());
+}
+
+void Runtime::LogArt() const {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "art: %zu pictures, %zu painted this run, %.1f MB of pixels held",
+                engine::Textures::Count(), engine::Textures::PaintedCount(),
+                engine::Textures::ResidentBytes() / 1048576.0);
+  std::string text = line;
+  if (auto* cache = dynamic_cast<const ArtCache*>(artCache_.get()))
+    text += "; cache " + cache->dir() + ": " + std::to_string(cache->loaded()) + " loaded, " +
+            std::to_string(cache->stored()) + " stored, " + std::to_string(cache->rejected()) +
+            " refused";
+  engine::Log::Info(text);
 }
 
 void Runtime::Step(const engine::InputState& given) {
@@ -355,6 +384,7 @@ int Runtime::Finish() {
   FinishRecording();
   FinishPendingWork();
   engine::Log::Info("frame time: " + frameTimer_.Summary());
+  LogArt();
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;

@@ -19,6 +19,7 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
+#include "engine/texture.h"
 
 namespace app {
 
@@ -92,6 +93,10 @@ class Runtime final : public ScenarioHost {
   // save and settings, then the scene and its services (the platform and clock stay).
   int StartSave(std::string* error);
   int StartScene(std::string* error);
+  /// Points the painted pictures at the disk cache (unless art.cache is off).
+  void StartArtCache();
+  /// How many pictures were made and where from, and the pixels held (-v).
+  void LogArt() const;
   void StopGame();
   // Record and replay (--record, --replay).
   int PrepareReplay(std::string* error);
@@ -113,6 +118,7 @@ class Runtime final : public ScenarioHost {
 
   Options options_;
   std::unique_ptr<engine::Platform> platform_;
+  std::unique_ptr<engine::PixelCache> artCache_;
   std::unique_ptr<engine::PrefStore> store_;
   std::unique_ptr<engine::ManualClock> manualClock_;
   std::unique_ptr<GameContent> content_;
