@@ -113,8 +113,8 @@ bool Textures::Opaque(SpriteHandle h) {
 
 void Textures::ReleasePixels(SpriteHandle h) {
   Texture* t = At(h);
-  if (!t || !t->isStatic || !t->recipe) return;
-  if (t->opaqueVersion != t->version) Opaque(h);
+  if (!t || !t->isStatic || !t->recipe || t->pixels.empty()) return;
+  if (t->opaqueVersion != t->version) Opaque(h);  // known without making the pixels again
   std::vector<uint32_t>().swap(t->pixels);
 }
 
