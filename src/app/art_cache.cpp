@@ -11,7 +11,9 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/shapes.h"
 #include "engine/text_file.h"
+#include "engine/threads.h"
 
 #ifndef HOOPFALL_ART_STAMP
 #define HOOPFALL_ART_STAMP "unstamped"
@@ -80,7 +82,8 @@ bool WriteAll(int fd, const void* buf, size_t size) {
 
 }  // namespace
 
-ArtCache::ArtCache(std::string dir, uint64_t key) : dir_(std::move(dir)), key_(key) {}
+ArtCache::ArtCache(std::string dir, uint64_t key, bool quiet)
+    : dir_(std::move(dir)), key_(key), quiet_(quiet) {}
 
 std::string ArtCache::FileFor(const std::string& name) const {
   // Picture names are made of letters, digits, dots and dashes; anything else is replaced, and
@@ -125,7 +128,7 @@ bool ArtCache::Load(const std::string& name, int width, int height, std::vector<
   ::close(fd);
   if (problem) {
     ++rejected_;
-    engine::Log::Info("art cache: " + path + " " + problem + "; painting it again");
+    if (!quiet_) engine::Log::Info("art cache: " + path + " " + problem + "; painting it again");
     return false;
   }
   *out = std::move(px);
@@ -140,7 +143,7 @@ void ArtCache::Store(const std::string& name, int width, int height,
     return;
   auto fail = [this](const std::string& what) {
     // Once is enough: the next pictures would fail the same way.
-    if (!warned_) engine::Log::Warning("art cache: " + what + "; pictures are painted each start");
+    if (!warned_ && !quiet_) engine::Log::Warning("art cache: " + what + "; pictures are painted each start");
     warned_ = true;
   };
   if (!dirReady_) {
@@ -150,7 +153,11 @@ void ArtCache::Store(const std::string& name, int width, int height,
     dirReady_ = true;
   }
   const std::string path = FileFor(name);
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  // A name of its own for each writer, so a second writer of the same picture (the worker, the
+  // main thread, another copy of the game) never mixes into this one's file.
+  static std::atomic<unsigned> writes{0};
+  const std::string temp =
+      path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(writes.fetch_add(1));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("cannot write " + temp + ": " + std::strerror(errno));
   Header h{kMagic,
@@ -172,6 +179,49 @@ void ArtCache::Store(const std::string& name, int width, int height,
     return fail("cannot rename " + temp + ": " + std::strerror(e));
   }
   ++stored_;
+}
+
+bool ArtCache::Holds(const std::string& name, int width, int height) const {
+  if (dir_.empty() || width <= 0 || height <= 0) return false;
+  const int fd = ::open(FileFor(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st{};
+  Header h{};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                  static_cast<uint64_t>(st.st_size) ==
+                      sizeof(Header) + static_cast<uint64_t>(width) * height * 4 &&
+                  ReadAll(fd, &h, sizeof h) && h.magic == kMagic && h.format == kFormat &&
+                  h.key == key_ && h.width == static_cast<uint32_t>(width) &&
+                  h.height == static_cast<uint32_t>(height) &&
+                  h.nameHash == Fnv(name.data(), name.size());
+  ::close(fd);
+  return ok;
+}
+
+ArtPrepainter::ArtPrepainter(std::string dir, uint64_t key,
+                             std::vector<engine::Textures::PaintJob> jobs)
+    : cache_(std::move(dir), key, true), jobs_(std::move(jobs)) {
+  if (engine::kHaveThreads && !jobs_.empty()) worker_ = std::thread([this] { Run(); });
+}
+
+ArtPrepainter::~ArtPrepainter() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void ArtPrepainter::Wait() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void ArtPrepainter::Run() {
+  engine::Painter::PaintAloneOnThisThread();
+  for (const engine::Textures::PaintJob& job : jobs_) {
+    if (stop_ || cache_.failed()) return;
+    if (cache_.Holds(job.name, job.width, job.height)) continue;
+    const std::vector<uint32_t> px = job.recipe();
+    cache_.Store(job.name, job.width, job.height, px);
+    ++painted_;
+  }
 }
 
 std::string ArtCache::DefaultDir() {

@@ -6,10 +6,15 @@
 /// and a checksum of its pixels; a file that disagrees on any of them, or is cut short, is
 /// ignored and painted again. Files are written to a temporary name and renamed, so a reader
 /// never sees half a file; a folder that cannot be written only costs a log line.
+///
+/// An ArtCache is used from one thread. ArtPrepainter paints the pictures no frame has needed
+/// yet into the cache on a thread of its own, so their first showing loads instead of painting.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/texture.h"
@@ -18,12 +23,18 @@ namespace app {
 
 class ArtCache final : public engine::PixelCache {
  public:
-  /// A cache in `dir` for pictures made under `key`.
-  ArtCache(std::string dir, uint64_t key);
+  /// A cache in `dir` for pictures made under `key`. A quiet cache writes nothing to the log
+  /// (the log is the main thread's); its counters still say what happened.
+  ArtCache(std::string dir, uint64_t key, bool quiet = false);
 
   bool Load(const std::string& name, int width, int height, std::vector<uint32_t>* out) override;
   void Store(const std::string& name, int width, int height,
              const std::vector<uint32_t>& pixels) override;
+  /// Whether a file of this picture's key, name and size is there (its pixels unread: Load
+  /// still checks them).
+  bool Holds(const std::string& name, int width, int height) const;
+  /// Whether storing has failed (the folder cannot be written).
+  bool failed() const { return warned_; }
 
   const std::string& dir() const { return dir_; }
   uint64_t key() const { return key_; }
@@ -41,8 +52,34 @@ class ArtCache final : public engine::PixelCache {
  private:
   std::string dir_;
   uint64_t key_;
+  bool quiet_;
   bool dirReady_ = false, warned_ = false;
   int loaded_ = 0, stored_ = 0, rejected_ = 0;
+};
+
+/// Paints pictures into a cache on a worker thread, one at a time (one picture's pixels held
+/// at most), skipping those the cache already holds. Where there are no threads (the web
+/// build) it does nothing: pictures are painted when first shown, as always.
+class ArtPrepainter {
+ public:
+  ArtPrepainter(std::string dir, uint64_t key, std::vector<engine::Textures::PaintJob> jobs);
+  /// Stops after the picture being painted.
+  ~ArtPrepainter();
+  ArtPrepainter(const ArtPrepainter&) = delete;
+  ArtPrepainter& operator=(const ArtPrepainter&) = delete;
+
+  /// Waits until every picture is in the cache (tests).
+  void Wait();
+  /// Pictures painted and stored so far.
+  int painted() const { return painted_.load(); }
+
+ private:
+  void Run();
+  ArtCache cache_;
+  std::vector<engine::Textures::PaintJob> jobs_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> painted_{0};
+  std::thread worker_;
 };
 
 }  // namespace app

@@ -60,6 +60,7 @@ void DeclareSettings() {
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
+  prepainter_.reset();
   FinishRecording();
   StopGame();
   content_.reset();
@@ -247,6 +248,7 @@ int Runtime::StartScene(std::string* error) {
 }
 
 void Runtime::StartArtCache() {
+  prepainter_.reset();
   engine::Textures::SetCache(nullptr);
   artCache_.reset();
   const std::string from = content_->ArtSourceDir();
@@ -264,10 +266,11 @@ void Runtime::LogArt() const {
                 engine::Textures::Count(), engine::Textures::PaintedCount(),
                 engine::Textures::ResidentBytes() / 1048576.0);
   std::string text = line;
-  if (auto* cache = dynamic_cast<const ArtCache*>(artCache_.get()))
-    text += "; cache " + cache->dir() + ": " + std::to_string(cache->loaded()) + " loaded, " +
-            std::to_string(cache->stored()) + " stored, " + std::to_string(cache->rejected()) +
-            " refused";
+  if (artCache_)
+    text += "; cache " + artCache_->dir() + ": " + std::to_string(artCache_->loaded()) +
+            " loaded, " + std::to_string(artCache_->stored()) + " stored, " +
+            std::to_string(artCache_->rejected()) + " refused";
+  if (prepainter_) text += ", " + std::to_string(prepainter_->painted()) + " painted ahead";
   engine::Log::Info(text);
 }
 
@@ -319,6 +322,13 @@ void Runtime::Render() {
   if (cam) cam->SetPixelSize(vw, vh);
   engine::BuildDrawList(*scene_, cam, *drawList_, scene_->interpolationAlpha(), vx, vy, vw, vh);
   platform_->Present(*drawList_);
+  // Once the first frame is up, the pictures no frame has needed yet are painted into the
+  // cache beside the game, so a screen's first showing loads them instead of painting.
+  if (frames_ >= 2 && !prepainter_) {
+    if (artCache_ && !artCache_->failed())
+      prepainter_ = std::make_unique<ArtPrepainter>(artCache_->dir(), artCache_->key(),
+                                                    engine::Textures::Unmade());
+  }
 }
 
 int Runtime::Run() {

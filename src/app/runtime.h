@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/art_cache.h"
 #include "app/bot.h"
 #include "app/game_content.h"
 #include "app/options.h"
@@ -19,7 +20,6 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
-#include "engine/texture.h"
 
 namespace app {
 
@@ -118,7 +118,8 @@ class Runtime final : public ScenarioHost {
 
   Options options_;
   std::unique_ptr<engine::Platform> platform_;
-  std::unique_ptr<engine::PixelCache> artCache_;
+  std::unique_ptr<ArtCache> artCache_;
+  std::unique_ptr<ArtPrepainter> prepainter_;
   std::unique_ptr<engine::PrefStore> store_;
   std::unique_ptr<engine::ManualClock> manualClock_;
   std::unique_ptr<GameContent> content_;

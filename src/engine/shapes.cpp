@@ -88,7 +88,7 @@ class RowBands {
   template <class F>
   void Run(int begin, int end, int rowWidth, F&& fn) {
     const long long area = static_cast<long long>(end - begin) * rowWidth;
-    if (!enabled.load(std::memory_order_relaxed) || workers_.empty() ||
+    if (alone || !enabled.load(std::memory_order_relaxed) || workers_.empty() ||
         area < kMinParallelPixels || end - begin < 2 * kMinBandRows) {
       fn(begin, end);
       return;
@@ -112,6 +112,8 @@ class RowBands {
   }
 
   static inline std::atomic<bool> enabled{true};
+  /// Set on a thread that paints beside the main thread: it keeps out of the pool.
+  static inline thread_local bool alone = false;
 
  private:
   static constexpr long long kMinParallelPixels = 24 * 1024;
@@ -221,6 +223,10 @@ Color Paint::At(Vec2 p) const {
 // ---- Painter --------------------------------------------------------------------------------
 void Painter::SetParallelRows(bool on) {
   RowBands::enabled.store(on, std::memory_order_relaxed);
+}
+
+void Painter::PaintAloneOnThisThread() {
+  RowBands::alone = true;
 }
 
 Painter::Painter(int width, int height)

@@ -43,6 +43,9 @@ class Painter {
   /// off paints everything on the calling thread. Painters themselves are single-threaded:
   /// paint from one thread at a time.
   static void SetParallelRows(bool on);
+  /// For a second thread that paints while the main thread may too: painters on this thread
+  /// paint every row themselves and leave the helper threads to the main thread's painters.
+  static void PaintAloneOnThisThread();
 
   int width() const { return width_; }
   int height() const { return height_; }

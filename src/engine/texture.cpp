@@ -122,6 +122,13 @@ void Textures::MakeAll() {
   for (Texture& t : Store()) Make(t);
 }
 
+std::vector<Textures::PaintJob> Textures::Unmade() {
+  std::vector<PaintJob> jobs;
+  for (const Texture& t : Store())
+    if (t.recipe && t.pixels.empty()) jobs.push_back({t.name, t.width, t.height, t.recipe});
+  return jobs;
+}
+
 void Textures::SetCache(PixelCache* cache) { g_cache = cache; }
 
 size_t Textures::Count() { return Store().size(); }

@@ -81,6 +81,15 @@ class Textures {
   /// Makes every fixed picture's pixels now (tools that export the whole art).
   static void MakeAll();
 
+  /// What it takes to paint a picture elsewhere: copies, independent of the store.
+  struct PaintJob {
+    std::string name;
+    int width = 0, height = 0;
+    PixelRecipe recipe;
+  };
+  /// The fixed pictures not made yet, in the order they were set up.
+  static std::vector<PaintJob> Unmade();
+
   /// Where painted pictures are looked up before painting and kept after; nullptr: none.
   /// The cache must outlive its installation.
   static void SetCache(PixelCache* cache);

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,16 +31,21 @@ std::vector<uint32_t> Picture(uint32_t salt) {
 }
 
 /// Registers the test picture (as a start of the game would) and counts its paintings.
+/// The count outlives the test: the store keeps the recipe for the rest of the process.
 struct Painted {
-  int paintings = 0;
+  std::shared_ptr<std::atomic<int>> count = std::make_shared<std::atomic<int>>(0);
+  int paintings() const { return *count; }
   engine::SpriteHandle Register(const std::string& name = "test.cached", int w = kW,
                                 int h = kH) {
-    return engine::Textures::AddPainted(name, w, h, [this, w, h] {
-      ++paintings;
-      std::vector<uint32_t> px = Picture(7);
-      px.resize(size_t(w) * h, 0xff00ff00u);
-      return px;
+    return engine::Textures::AddPainted(name, w, h, [count = count, w, h] {
+      ++*count;
+      return Painting(w, h);
     });
+  }
+  static std::vector<uint32_t> Painting(int w, int h) {
+    std::vector<uint32_t> px = Picture(7);
+    px.resize(size_t(w) * h, 0xff00ff00u);
+    return px;
   }
 };
 
@@ -57,7 +64,7 @@ TEST(ArtCache, ALaterRunLoadsThePictureInsteadOfPaintingIt) {
   Painted painted;
   app::ArtCache first(tmp / "art", 11);
   EXPECT_EQ(StartWith(first, painted), Picture(7));
-  EXPECT_EQ(painted.paintings, 1);
+  EXPECT_EQ(painted.paintings(), 1);
   EXPECT_EQ(first.stored(), 1);
   EXPECT_TRUE(fs::is_regular_file(first.FileFor("test.cached")));
   // Nothing but the file is left behind (the temporary name was renamed).
@@ -65,7 +72,7 @@ TEST(ArtCache, ALaterRunLoadsThePictureInsteadOfPaintingIt) {
 
   app::ArtCache second(tmp / "art", 11);
   EXPECT_EQ(StartWith(second, painted), Picture(7));
-  EXPECT_EQ(painted.paintings, 1) << "painted although the cache held it";
+  EXPECT_EQ(painted.paintings(), 1) << "painted although the cache held it";
   EXPECT_EQ(second.loaded(), 1);
 }
 
@@ -117,7 +124,7 @@ TEST(ArtCache, AWrongFileIsIgnoredPaintedAgainAndRewritten) {
 
     app::ArtCache second(tmp / "art", 11);
     EXPECT_EQ(StartWith(second, painted), Picture(7));
-    EXPECT_EQ(painted.paintings, 2) << "the file was trusted";
+    EXPECT_EQ(painted.paintings(), 2) << "the file was trusted";
     EXPECT_EQ(second.loaded(), 0);
     EXPECT_EQ(second.rejected(), 1);
     EXPECT_EQ(second.stored(), 1) << "the bad file was not replaced";
@@ -136,7 +143,7 @@ TEST(ArtCache, AFolderThatCannotBeWrittenOnlyLogsOnce) {
   engine::Log::ClearCaptured();
   EXPECT_EQ(StartWith(cache, painted, "test.a"), Picture(7));
   EXPECT_EQ(StartWith(cache, painted, "test.b"), Picture(7));
-  EXPECT_EQ(painted.paintings, 2);
+  EXPECT_EQ(painted.paintings(), 2);
   EXPECT_EQ(cache.stored(), 0);
   EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 1) << engine::Log::Captured();
   EXPECT_NE(engine::Log::Captured().find(tmp / "plain-file/art"), std::string::npos)
@@ -154,6 +161,42 @@ TEST(ArtCache, TheKeyFollowsTheAssetFiles) {
   EXPECT_EQ(app::ArtCache::KeyFor(tmp.path()), key) << "a file that is not an asset counted";
   std::ofstream(tmp / "themes.json") << R"({"a": 2})";
   EXPECT_NE(app::ArtCache::KeyFor(tmp.path()), key) << "a changed asset kept the key";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArtCache, PaintingAheadFillsTheCacheWithoutMakingThePicturesHere) {
+  TempDir tmp;
+  Painted a, b;
+  const engine::SpriteHandle first = a.Register("test.ahead.a");
+  const engine::SpriteHandle second = b.Register("test.ahead.b", 4, 4);
+  const size_t paintedHere = engine::Textures::PaintedCount();
+  {
+    app::ArtCache writer(tmp / "art", 11);
+    writer.Store("test.ahead.b", 4, 4, Painted::Painting(4, 4));  // already there
+    std::vector<engine::Textures::PaintJob> jobs;
+    for (engine::Textures::PaintJob& job : engine::Textures::Unmade())
+      if (job.name.starts_with("test.ahead.")) jobs.push_back(std::move(job));
+    ASSERT_EQ(jobs.size(), 2u);
+    app::ArtPrepainter ahead(tmp / "art", 11, std::move(jobs));
+    ahead.Wait();
+    EXPECT_EQ(ahead.painted(), 1);
+  }
+  EXPECT_EQ(a.paintings(), 1);
+  EXPECT_EQ(b.paintings(), 0) << "painted what the cache held";
+  EXPECT_TRUE(engine::Textures::Get(first)->pixels.empty()) << "made here";
+  EXPECT_EQ(engine::Textures::PaintedCount(), paintedHere);
+
+  // The game's first showing of the picture then loads it.
+  app::ArtCache later(tmp / "art", 11);
+  engine::Textures::SetCache(&later);
+  EXPECT_EQ(engine::Textures::Pixels(first), Picture(7));
+  EXPECT_EQ(engine::Textures::Pixels(second), Painted::Painting(4, 4));
+  engine::Textures::SetCache(nullptr);
+  EXPECT_EQ(later.loaded(), 2);
+  EXPECT_EQ(a.paintings(), 1);
 }
 
 }  // namespace

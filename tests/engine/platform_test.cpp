@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -690,10 +691,12 @@ TEST(PlatformSdlAudio, StaysSilentWithoutADevice) {
 TEST(PlatformSdl, APaintedPictureGoesFromMemoryOnceUploadedAndComesBackAfterADeviceReset) {
   OPEN_SDL_OR_SKIP(p, 540, 960);
   TempDir dir;
-  int paintings = 0;
+  // The store keeps the recipe for the rest of the process: the count goes with it.
+  auto count = std::make_shared<int>(0);
+  const int& paintings = *count;
   const engine::SpriteHandle painted = engine::Textures::AddPainted(
-      "platform_test_painted", 2, 2, [&paintings] {
-        ++paintings;
+      "platform_test_painted", 2, 2, [count] {
+        ++*count;
         return std::vector<uint32_t>(4, engine::PackRGBA(0, 255, 0, 255));
       });
   const engine::SpriteHandle kept = engine::Textures::Add(

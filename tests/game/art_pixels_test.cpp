@@ -35,11 +35,14 @@ struct Game {
   bool ok = false;
 };
 
-/// Every painted picture of the store now.
+/// Every painted picture of the game in the store now (other tests' own pictures left out).
 std::vector<engine::SpriteHandle> PaintedPictures() {
   std::vector<engine::SpriteHandle> out;
-  for (uint32_t id = 1; id <= engine::Textures::Count(); ++id)
-    if (engine::Textures::Get({id})->recipe) out.push_back({id});
+  for (uint32_t id = 1; id <= engine::Textures::Count(); ++id) {
+    const engine::Texture* t = engine::Textures::Get({id});
+    if (t->recipe && !t->name.starts_with("test.") && !t->name.starts_with("platform_test"))
+      out.push_back({id});
+  }
   return out;
 }
 
