@@ -74,6 +74,7 @@ class SdlPlatform final : public engine::Platform {
 
   engine::DrawList last_;  ///< the last presented frame, drawn again for a screenshot
   bool hasFrame_ = false;
+  void (*finishFrame_)() = nullptr;  ///< glFinish where the GL driver must be paced by hand
 
   bool background_ = false;
   bool wentBackground_ = false;  ///< during the current poll
@@ -139,8 +140,26 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string* error) {
   }
   if (!renderer_) return fail("cannot create a renderer");
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0)
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     engine::Log::Info(std::string("renderer: ") + info.name);
+    // A GL driver that rasterizes on the CPU (Mesa's llvmpipe) queues every presented frame
+    // until it gets round to it: unpaced (no display to wait for, as under the offscreen
+    // driver) the queue grows by each frame's commands and textures, to gigabytes. Finishing
+    // each frame before the next keeps one in flight, which is what a display's pacing does.
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) == 0) {
+      using GetString = const unsigned char* (*)(unsigned);
+      constexpr unsigned kGlRenderer = 0x1F01;
+      auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+      const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+      const std::string glName = gl ? reinterpret_cast<const char*>(gl) : "";
+      if (glName.find("llvmpipe") != std::string::npos ||
+          glName.find("softpipe") != std::string::npos) {
+        finishFrame_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        engine::Log::Info("renderer: " + glName + " rasterizes on the CPU; each frame is finished");
+      }
+    }
+  }
 
   text_ = std::make_unique<SdlText>(renderer_, options.fontDir);
   draw_ = std::make_unique<SdlRenderer>(renderer_, text_.get());
@@ -273,6 +292,7 @@ void SdlPlatform::Present(const engine::DrawList& list) {
   UpdateGeometry();
   draw_->Draw(list, geometry_.viewport);
   SDL_RenderPresent(renderer_);
+  if (finishFrame_) finishFrame_();
   // Copy-assigning keeps the vectors' capacity, so this stops allocating after a few frames.
   last_ = list;
   hasFrame_ = true;
