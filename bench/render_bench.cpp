@@ -221,7 +221,10 @@ struct MinimalSubmit {
     }
     Flush(batch);
     SDL_RenderPresent(r);
+    // Paced as the game's window is, so both sides pay for their pixels.
+    if (finish) finish();
   }
+  void (*finish)() = platform::SdlRenderer::FrameFinisher(r, nullptr);
 };
 
 }  // namespace

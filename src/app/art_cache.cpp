@@ -201,7 +201,9 @@ bool ArtCache::Holds(const std::string& name, int width, int height) const {
 ArtPrepainter::ArtPrepainter(std::string dir, uint64_t key,
                              std::vector<engine::Textures::PaintJob> jobs)
     : cache_(std::move(dir), key, true), jobs_(std::move(jobs)) {
-  if (engine::kHaveThreads && !jobs_.empty()) worker_ = std::thread([this] { Run(); });
+  if constexpr (engine::kHaveThreads) {
+    if (!jobs_.empty()) worker_ = std::thread([this] { Run(); });
+  }
 }
 
 ArtPrepainter::~ArtPrepainter() {

@@ -142,23 +142,9 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string* error) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     engine::Log::Info(std::string("renderer: ") + info.name);
-    // A GL driver that rasterizes on the CPU (Mesa's llvmpipe) queues every presented frame
-    // until it gets round to it: unpaced (no display to wait for, as under the offscreen
-    // driver) the queue grows by each frame's commands and textures, to gigabytes. Finishing
-    // each frame before the next keeps one in flight, which is what a display's pacing does.
-    const std::string name = info.name;
-    if (name.rfind("opengl", 0) == 0) {
-      using GetString = const unsigned char* (*)(unsigned);
-      constexpr unsigned kGlRenderer = 0x1F01;
-      auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-      const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
-      const std::string glName = gl ? reinterpret_cast<const char*>(gl) : "";
-      if (glName.find("llvmpipe") != std::string::npos ||
-          glName.find("softpipe") != std::string::npos) {
-        finishFrame_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        engine::Log::Info("renderer: " + glName + " rasterizes on the CPU; each frame is finished");
-      }
-    }
+    std::string glName;
+    finishFrame_ = SdlRenderer::FrameFinisher(renderer_, &glName);
+    if (finishFrame_) engine::Log::Info("renderer: " + glName + " rasterizes on the CPU; each frame is finished");
   }
 
   text_ = std::make_unique<SdlText>(renderer_, options.fontDir);

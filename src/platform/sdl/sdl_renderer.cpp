@@ -45,6 +45,22 @@ SdlRenderer::~SdlRenderer() {
   DropTextures();
 }
 
+void (*SdlRenderer::FrameFinisher(SDL_Renderer* renderer, std::string* driverName))() {
+  SDL_RendererInfo info;
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::string(info.name).rfind("opengl", 0) != 0)
+    return nullptr;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+  const std::string name = gl ? reinterpret_cast<const char*>(gl) : "";
+  if (name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos)
+    return nullptr;
+  if (driverName) *driverName = name;
+  return reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+}
+
 void SdlRenderer::DropTextures() {
   for (Uploaded& u : textures_)
     if (u.texture) SDL_DestroyTexture(u.texture);

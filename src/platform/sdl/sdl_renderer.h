@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -38,6 +39,13 @@ class SdlRenderer {
   /// out). Divided by the drawable's pixels it is the frame's overdraw.
   static double PixelsFilled(const engine::DrawList& list, const ViewRect& viewport,
                              int drawableW, int drawableH);
+
+  /// A GL driver that rasterizes on the CPU (Mesa's llvmpipe, softpipe) queues every presented
+  /// frame until it gets round to it: unpaced (no display to wait for, as under the offscreen
+  /// driver) the queue grows by each frame's commands and textures, to gigabytes. For such a
+  /// renderer this gives glFinish, to call after each present so that one frame is in flight
+  /// (what a display's pacing does), and the driver's name; nullptr for any other renderer.
+  static void (*FrameFinisher(SDL_Renderer* renderer, std::string* driverName))();
 
   /// How much darker the bars are than the frame's clear colour (or its background).
   static constexpr float kBarShade = 0.55f;
