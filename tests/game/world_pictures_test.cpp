@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "app/autoplay_bot.h"
 #include "app/runtime.h"
@@ -63,20 +64,24 @@ TEST(WorldPictures, AFrameOfPlayCoversTheViewWithTheDarkenedThemeAlone) {
   ASSERT_EQ(shaded->width, plain->width);
   ASSERT_EQ(shaded->height, plain->height);
   const int w = plain->width, h = plain->height;
-  auto at = [w](const engine::Texture* t, int x, int y) { return t->pixels[size_t(y) * w + x]; };
-  for (size_t i = 0; i < plain->pixels.size(); ++i) {
-    ASSERT_EQ(Channel(shaded->pixels[i], 3), 255) << "pixel " << i;
+  const std::vector<uint32_t>& shadedPx = engine::Textures::Pixels(world->sprite);
+  const std::vector<uint32_t>& plainPx = engine::Textures::Pixels(gf->bgThemePictures[theme]);
+  ASSERT_EQ(shadedPx.size(), size_t(w) * h);
+  ASSERT_EQ(plainPx.size(), size_t(w) * h);
+  auto at = [w](const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * w + x]; };
+  for (size_t i = 0; i < plainPx.size(); ++i) {
+    ASSERT_EQ(Channel(shadedPx[i], 3), 255) << "pixel " << i;
     for (int c = 0; c < 3; ++c)
-      ASSERT_LE(Channel(shaded->pixels[i], c), Channel(plain->pixels[i], c)) << "pixel " << i;
+      ASSERT_LE(Channel(shadedPx[i], c), Channel(plainPx[i], c)) << "pixel " << i;
   }
   for (int c = 0; c < 3; ++c) {
-    EXPECT_NEAR(Channel(at(shaded, w / 2, h * 45 / 100), c),
-                Channel(at(plain, w / 2, h * 45 / 100), c), 1);
+    EXPECT_NEAR(Channel(at(shadedPx, w / 2, h * 45 / 100), c),
+                Channel(at(plainPx, w / 2, h * 45 / 100), c), 1);
     for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
-      const int before = Channel(at(plain, x, y), c);
+      const int before = Channel(at(plainPx, x, y), c);
       if (before < 40) continue;  // too dark to measure a share of
       // The vignette takes a quarter to two fifths of the light at the corners.
-      const int after = Channel(at(shaded, x, y), c);
+      const int after = Channel(at(shadedPx, x, y), c);
       EXPECT_GE(after, before * 0.6 - 1) << "corner " << x << "," << y << " channel " << c;
       EXPECT_LE(after, before * 0.75 + 1) << "corner " << x << "," << y << " channel " << c;
     }

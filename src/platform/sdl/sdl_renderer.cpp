@@ -31,11 +31,6 @@ bool Upright(const engine::DrawQuad& q) {
   return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
 }
 
-bool AllOpaque(const engine::Texture& t) {
-  return !t.pixels.empty() &&
-         std::all_of(t.pixels.begin(), t.pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
-}
-
 // Whether the quad is an upright rectangle holding all of `r`.
 bool CoversRect(const engine::DrawQuad& q, const SDL_Rect& r) {
   if (!Upright(q)) return false;
@@ -56,7 +51,7 @@ const engine::DrawQuad* FirstQuad(const engine::DrawList& list) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlText* text) : renderer_(renderer), text_(text) {
-  // A picture is opaque when its upload found no see-through pixel.
+  // Whether an uploaded picture has no see-through pixel.
   opaque_ = [this](engine::SpriteHandle h) {
     bool skip = false;
     return TextureFor(h, &skip) && !skip && textures_[h.id].opaque;
@@ -68,6 +63,22 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlText* text) : renderer_(rend
 
 SdlRenderer::~SdlRenderer() {
   DropTextures();
+}
+
+void (*SdlRenderer::FrameFinisher(SDL_Renderer* renderer, std::string* driverName))() {
+  SDL_RendererInfo info;
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::string(info.name).rfind("opengl", 0) != 0)
+    return nullptr;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+  const std::string name = gl ? reinterpret_cast<const char*>(gl) : "";
+  if (name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos)
+    return nullptr;
+  if (driverName) *driverName = name;
+  return reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
 }
 
 void SdlRenderer::DropTextures() {
@@ -89,9 +100,11 @@ SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
   u.source = tex;
   u.version = tex->version;
   u.broken = false;
+  // A painted picture is made now if it was not yet (or was released after an earlier upload).
+  const std::vector<uint32_t>& pixels = engine::Textures::Pixels(handle);
   if (tex->width <= 0 || tex->height <= 0 ||
-      tex->pixels.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height)) {
-    engine::Log::Error("texture '" + tex->name + "': " + std::to_string(tex->pixels.size()) +
+      pixels.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height)) {
+    engine::Log::Error("texture '" + tex->name + "': " + std::to_string(pixels.size()) +
                        " pixels for " + std::to_string(tex->width) + "x" +
                        std::to_string(tex->height) + "; not drawn");
     if (u.texture) SDL_DestroyTexture(u.texture);
@@ -122,9 +135,10 @@ SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
     SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
   }
-  SDL_UpdateTexture(u.texture, nullptr, tex->pixels.data(), u.w * 4);
-  u.opaque = std::all_of(tex->pixels.begin(), tex->pixels.end(),
-                         [](uint32_t p) { return (p >> 24) == 0xff; });
+  SDL_UpdateTexture(u.texture, nullptr, pixels.data(), u.w * 4);
+  u.opaque = engine::Textures::Opaque(handle);
+  // The renderer holds a fixed picture now; after a device reset it is made again.
+  engine::Textures::ReleasePixels(handle);
   return u.texture;
 }
 
@@ -256,15 +270,12 @@ double SdlRenderer::PixelsFilled(const engine::DrawList& list, const ViewRect& v
   double filled = double(drawableW) * double(drawableH) + double(view.w) * double(view.h);
   if (const engine::DrawQuad* q = FirstQuad(list);
       q && q->texture && q->color.a >= 1.0f && CoversRect(*q, view)) {
-    const engine::Texture* t = engine::Textures::Get(q->texture);
-    if (t && AllOpaque(*t))
+    if (engine::Textures::Opaque(q->texture))
       filled = double(drawableW) * double(drawableH) - double(view.w) * double(view.h);
   }
   std::vector<uint8_t> hidden;
-  FindHidden(list, view, [](engine::SpriteHandle h) {
-    const engine::Texture* t = engine::Textures::Get(h);
-    return t && AllOpaque(*t);
-  }, hidden);
+  FindHidden(list, view, [](engine::SpriteHandle h) { return engine::Textures::Opaque(h); },
+             hidden);
   std::vector<SDL_Rect> clips{view};
   for (size_t i = 0; i < list.cmds.size(); ++i) {
     const engine::DrawCmd& cmd = list.cmds[i];

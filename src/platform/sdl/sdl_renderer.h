@@ -1,14 +1,16 @@
 #pragma once
 /// Draws an engine::DrawList with an SDL_Renderer: letterbox bars, quads as triangle pairs
 /// (consecutive quads of one texture go out in one call), text, clip rectangles. Quads that a
-/// later opaque rectangle covers are left out (see FindHidden). Textures are
-/// uploaded from engine::Textures on first use and again when their version changes. Internal
+/// later opaque rectangle covers are left out (see FindHidden). Textures are uploaded from
+/// engine::Textures on first use and again when their version changes (a fixed picture's CPU
+/// copy is released once it is uploaded, and made again after a reset). Internal
 /// to the SDL backend. Main thread only; the SDL_Renderer must outlive it.
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -56,6 +58,13 @@ class SdlRenderer {
   const FrameStats& lastFrame() const { return stats_; }
   /// On by default; off draws every quad, covered or not (to compare the two).
   void SetLeaveOutCovered(bool on) { leaveOutCovered_ = on; }
+
+  /// A GL driver that rasterizes on the CPU (Mesa's llvmpipe, softpipe) queues every presented
+  /// frame until it gets round to it: unpaced (no display to wait for, as under the offscreen
+  /// driver) the queue grows by each frame's commands and textures, to gigabytes. For such a
+  /// renderer this gives glFinish, to call after each present so that one frame is in flight
+  /// (what a display's pacing does), and the driver's name; nullptr for any other renderer.
+  static void (*FrameFinisher(SDL_Renderer* renderer, std::string* driverName))();
 
   /// How much darker the bars are than the frame's clear colour (or its background).
   static constexpr float kBarShade = 0.55f;
