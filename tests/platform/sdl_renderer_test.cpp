@@ -71,124 +71,102 @@ engine::SpriteHandle Picture(const std::string& name, bool seeThroughCorner) {
   return engine::Textures::Add(name, 8, 8, std::move(px));
 }
 
-const engine::Color sRed{1, 0, 0, 1}, sBlue{0, 0, 1, 1}, sHalf{0, 0, 1, 0.5f};
+enum class Cover { Solid, HalfAlpha, OpaquePicture, HoledPicture };
 
-engine::DrawList Framed(void (*build)(engine::DrawList&, engine::SpriteHandle, engine::SpriteHandle),
-                        engine::SpriteHandle opaque, engine::SpriteHandle holed) {
-  engine::DrawList list;
-  list.viewX = 0, list.viewY = 0, list.viewW = 64, list.viewH = 64;
-  list.PushClip(0, 0, 64, 64);
-  build(list, opaque, holed);
-  list.PopClip();
-  return list;
+/// One quad (red, or turned 45 degrees) and one rectangle that may cover it, in a 64x64 view.
+struct Layout {
+  const char* what;
+  float quad[4];   // x, y, w, h
+  float cover[4];  // x, y, w, h
+  Cover paint = Cover::Solid;
+  bool coverFirst = false;  // the cover is drawn before the quad
+  float coverClip = 0;      // > 0: the cover is clipped to x < coverClip
+  bool quadClipped = false; // the quad is clipped the same way
+  bool turned = false;      // the quad is a diamond inside its rectangle
+  int hidden = 0;
+};
+
+engine::DrawList Build(const Layout& c, engine::SpriteHandle opaque, engine::SpriteHandle holed) {
+  engine::DrawList l;
+  l.viewX = 0, l.viewY = 0, l.viewW = 64, l.viewH = 64;
+  l.PushClip(0, 0, 64, 64);
+  auto quad = [&] {
+    if (c.quadClipped) l.PushClip(0, 0, c.coverClip, 64);
+    const float x = c.quad[0], y = c.quad[1], w = c.quad[2], h = c.quad[3];
+    if (c.turned) {
+      engine::DrawQuad q;
+      q.corners[0] = {x + w / 2, y}, q.corners[1] = {x + w, y + h / 2};
+      q.corners[2] = {x + w / 2, y + h}, q.corners[3] = {x, y + h / 2};
+      q.color = {1, 0, 0, 1};
+      l.AddQuad(q);
+    } else {
+      l.AddRect(x, y, w, h, {1, 0, 0, 1});
+    }
+    if (c.quadClipped) l.PopClip();
+  };
+  auto cover = [&] {
+    if (c.coverClip > 0) l.PushClip(0, 0, c.coverClip, 64);
+    const engine::SpriteHandle picture = c.paint == Cover::OpaquePicture ? opaque
+                                         : c.paint == Cover::HoledPicture ? holed
+                                                                           : engine::SpriteHandle{};
+    const engine::Color color = picture ? engine::Color{1, 1, 1, 1}
+                                : c.paint == Cover::HalfAlpha ? engine::Color{0, 0, 1, 0.5f}
+                                                              : engine::Color{0, 0, 1, 1};
+    l.AddRect(c.cover[0], c.cover[1], c.cover[2], c.cover[3], color, picture);
+    if (c.coverClip > 0) l.PopClip();
+  };
+  if (c.coverFirst) cover(), quad();
+  else quad(), cover();
+  l.PopClip();
+  return l;
 }
 
 TEST(SdlRendererCovered, LeavesOutWhatAnOpaqueRectangleDrawnLaterCoversAndNothingElse) {
   const engine::SpriteHandle opaque = Picture("test.cover.opaque", false);
   const engine::SpriteHandle holed = Picture("test.cover.holed", true);
-  struct Case {
-    const char* what;
-    void (*build)(engine::DrawList&, engine::SpriteHandle opaque, engine::SpriteHandle holed);
-    int hidden;
+  const float red[4] = {10, 10, 20, 20}, big[4] = {5, 5, 40, 40};
+  auto row = [&](const char* what, const float* cover, int hidden) {
+    Layout c{what, {}, {}};
+    std::copy(red, red + 4, c.quad);
+    std::copy(cover, cover + 4, c.cover);
+    c.hidden = hidden;
+    return c;
   };
-  // Mostly a red quad at (10, 10) 20x20, then (or before) what may cover it.
-  const Case cases[] = {
-      {"under a solid rectangle",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle) {
-         l.AddRect(10, 10, 20, 20, sRed);
-         l.AddRect(5, 5, 40, 40, sBlue);
-       },
-       1},
-      {"under an opaque picture",
-       [](engine::DrawList& l, engine::SpriteHandle o, engine::SpriteHandle) {
-         l.AddRect(10, 10, 20, 20, sRed);
-         l.AddRect(5, 5, 40, 40, {1, 1, 1, 1}, o);
-       },
-       1},
-      {"under a picture with a see-through pixel",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle h) {
-         l.AddRect(10, 10, 20, 20, sRed);
-         l.AddRect(5, 5, 40, 40, {1, 1, 1, 1}, h);
-       },
-       0},
-      {"under a translucent rectangle",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle) {
-         l.AddRect(10, 10, 20, 20, sRed);
-         l.AddRect(5, 5, 40, 40, sHalf);
-       },
-       0},
-      {"reaching a pixel out of the cover",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle) {
-         l.AddRect(10, 10, 20, 20, sRed);
-         l.AddRect(11, 5, 40, 40, sBlue);
-       },
-       0},
-      {"to the cover's far edge, which is not on whole pixels",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle) {
-         l.AddRect(10, 10, 20, 20, sRed);
-         l.AddRect(4.6f, 5, 25.8f, 40, sBlue);  // ends at 30.4; a renderer may stop at 29
-       },
-       0},
-      {"drawn over the cover instead",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle) {
-         l.AddRect(5, 5, 40, 40, sBlue);
-         l.AddRect(10, 10, 20, 20, sRed);
-       },
-       0},
-      {"beside a cover cut short by its clip",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle) {
-         l.AddRect(10, 10, 20, 20, sRed);
-         l.PushClip(0, 0, 20, 64);
-         l.AddRect(5, 5, 40, 40, sBlue);
-         l.PopClip();
-       },
-       0},
-      {"clipped to the part a clipped cover hides",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle) {
-         l.PushClip(0, 0, 20, 64);
-         l.AddRect(10, 10, 20, 20, sRed);
-         l.PopClip();
-         l.PushClip(0, 0, 20, 64);
-         l.AddRect(5, 5, 40, 40, sBlue);
-         l.PopClip();
-       },
-       1},
-      {"a turned quad inside the cover",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle) {
-         engine::DrawQuad q;
-         q.corners[0] = {20, 8}, q.corners[1] = {32, 20}, q.corners[2] = {20, 32},
-         q.corners[3] = {8, 20};
-         q.color = sRed;
-         l.AddQuad(q);
-         l.AddRect(5, 5, 40, 40, sBlue);
-       },
-       1},
-      {"the same rectangle drawn twice, off whole pixels (a banner over a banner)",
-       [](engine::DrawList& l, engine::SpriteHandle, engine::SpriteHandle) {
-         l.AddRect(3.4f, 40.8f, 50.3f, 23.2f, sRed);
-         l.AddRect(3.4f, 40.8f, 50.3f, 23.2f, sBlue);
-       },
-       1},
-      {"the same rectangle, once solid and once a picture",
-       [](engine::DrawList& l, engine::SpriteHandle o, engine::SpriteHandle) {
-         l.AddRect(3.4f, 40.8f, 50.3f, 23.2f, sRed);
-         l.AddRect(3.4f, 40.8f, 50.3f, 23.2f, {1, 1, 1, 1}, o);
-       },
-       0},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(HiddenAndSamePixels(Framed(c.build, opaque, holed), 64, 64, c.what), c.hidden)
-        << c.what;
+  const float banner[4] = {3.4f, 40.8f, 50.3f, 23.2f}, shifted[4] = {11, 5, 40, 40};
+  const float shortOfWhole[4] = {4.6f, 5, 25.8f, 40};  // ends at 30.4; a renderer may stop at 29
+  std::vector<Layout> cases = {row("under a solid rectangle", big, 1),
+                               row("under an opaque picture", big, 1),
+                               row("under a picture with a see-through pixel", big, 0),
+                               row("under a translucent rectangle", big, 0),
+                               row("reaching a pixel out of the cover", shifted, 0),
+                               row("to the cover's far edge, off whole pixels", shortOfWhole, 0),
+                               row("drawn over the cover instead", big, 0),
+                               row("beside a cover cut short by its clip", big, 0),
+                               row("clipped to the part a clipped cover hides", big, 1),
+                               row("a turned quad inside the cover", big, 1),
+                               row("the same rectangle twice, off whole pixels (banner over banner)",
+                                   banner, 1),
+                               row("the same rectangle, once solid and once a picture", banner, 0)};
+  cases[1].paint = Cover::OpaquePicture;
+  cases[2].paint = Cover::HoledPicture;
+  cases[3].paint = Cover::HalfAlpha;
+  cases[6].coverFirst = true;
+  cases[7].coverClip = 20;
+  cases[8].coverClip = 20, cases[8].quadClipped = true;
+  cases[9].turned = true;
+  std::copy(banner, banner + 4, cases[10].quad);
+  std::copy(banner, banner + 4, cases[11].quad);
+  cases[11].paint = Cover::OpaquePicture;
+  for (const Layout& c : cases)
+    EXPECT_EQ(HiddenAndSamePixels(Build(c, opaque, holed), 64, 64, c.what), c.hidden) << c.what;
 
   // The overdraw figure counts what is drawn: beside the clear and the view's fill, the cover
   // alone, or the cover and the quad drawn over it.
   const platform::ViewRect view{0, 0, 64, 64};
-  EXPECT_DOUBLE_EQ(
-      platform::SdlRenderer::PixelsFilled(Framed(cases[0].build, opaque, holed), view, 64, 64),
-      2 * 64 * 64 + 40 * 40);
-  EXPECT_DOUBLE_EQ(
-      platform::SdlRenderer::PixelsFilled(Framed(cases[6].build, opaque, holed), view, 64, 64),
-      2 * 64 * 64 + 40 * 40 + 20 * 20);
+  EXPECT_DOUBLE_EQ(platform::SdlRenderer::PixelsFilled(Build(cases[0], opaque, holed), view, 64, 64),
+                   2 * 64 * 64 + 40 * 40);
+  EXPECT_DOUBLE_EQ(platform::SdlRenderer::PixelsFilled(Build(cases[6], opaque, holed), view, 64, 64),
+                   2 * 64 * 64 + 40 * 40 + 20 * 20);
 }
 
 // Frames of the game at a phone's size, an odd size and letterboxed into a landscape window:
