@@ -378,10 +378,13 @@ int main(int argc, char** argv) {
   double engineNsPerFrame = 0, engineNsPerStep = 0, bareNsPerStep = 0, posesOnlyNsPerStep = 0,
          allocs = 0, gameContactsPerStep = 0, bareContactsPerStep = 0;
   int bodies = 0;
-  {
-    GameInPlay g(3);
+  // The hovering ball of some seeds drifts into an obstacle on the way (new content moves
+  // that); the first seed from 3 on whose run stays in play through the whole stretch counts.
+  unsigned long long steadySeed = 0;
+  for (unsigned long long seed = 3; seed < 20 && !steadySeed; ++seed) {
+    GameInPlay g(seed);
     if (!g.ok) {
-      std::fprintf(stderr, "could not bring a run to five sublevels\n");
+      std::fprintf(stderr, "could not bring a run to five sublevels (seed %llu)\n", seed);
       return 1;
     }
     for (int i = 0; i < 120; ++i) g.Frame();
@@ -428,19 +431,19 @@ int main(int argc, char** argv) {
       bare.replayShapes = true;
     }
     allocs = double(allocated) / (kRounds * kFrames);
+    // A run that ended on the way would have measured a frozen ball: not steady play.
+    if (!(app::ActivePopup() == 0 && GameManager::isGameStarted &&
+          GamePlayManager::Instance->Level.size() == 5))
+      continue;
+    steadySeed = seed;
     const engine::PhysicsWorld::SyncCounts& c1 = g.rt.scene().physics().syncCounts();
     const double n = double(g.rt.scene().physicsSteps() - steps0);
+    std::printf("steady_seed=%llu\n", seed);
     std::printf("synced_per_step: changed=%.2f turned_or_scaled=%.2f moved=%.2f reshaped=%.2f "
                 "rebuilt=%.2f\n",
                 (c1.changed - c0.changed) / n, (c1.turnedOrScaled - c0.turnedOrScaled) / n,
                 (c1.moved - c0.moved) / n, (c1.reshaped - c0.reshaped) / n,
                 (c1.rebuilt - c0.rebuilt) / n);
-    // A run that ended on the way would have measured a frozen ball: not steady play.
-    if (!(app::ActivePopup() == 0 && GameManager::isGameStarted &&
-          GamePlayManager::Instance->Level.size() == 5)) {
-      std::fprintf(stderr, "the run did not stay in play through the measurement\n");
-      return 1;
-    }
     engineNsPerStep = best;
     engineNsPerFrame = bestFrame;
     bareNsPerStep = bareBest;
@@ -455,6 +458,10 @@ int main(int argc, char** argv) {
     }
     gameContactsPerStep = double(gameContacts) / double(std::max(1LL, gameContactSteps));
     bareContactsPerStep = double(bareContacts) / double(std::max(1LL, bareContactSteps));
+  }
+  if (!steadySeed) {
+    std::fprintf(stderr, "no run stayed in play through the measurement\n");
+    return 1;
   }
 
   // Real play: the bot's run replayed without it; per frame the least CPU time of the rounds
