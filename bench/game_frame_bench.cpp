@@ -327,7 +327,8 @@ int main(int argc, char** argv) {
 
   // Attract mode: the bot plays and drives the menus; its own share of each frame is timed
   // around its Think, which the runtime would otherwise call first thing in the frame.
-  double botShare = 0, attractAllocs = 0, attractFrameUs = 0;
+  double botShare = 0, attractAllocs = 0, attractFrameUs = 0, attractBotAllocs = 0,
+         attractPlayAllocs = 0, attractPlayShare = 0;
   {
     TempRun t(5);
     if (!t.ok) return 1;
@@ -338,19 +339,35 @@ int main(int argc, char** argv) {
       t.rt.Step(in);
     }
     int64_t botNs = 0, totalNs = 0;
+    // Allocations are told apart by where they came: in the bot, in frames of play (a run on,
+    // no screen over it, before and after the frame), and in the rest (game over, restart,
+    // menus).
+    long long botAllocs = 0, playAllocs = 0, playFrames = 0;
+    auto inPlay = [] { return GameManager::isGameStarted && app::ActivePopup() == 0; };
     const long long a0 = bench::Allocations();
     constexpr int kAttractFrames = 3600;
     for (int i = 0; i < kAttractFrames; ++i) {
       engine::InputState in;
+      const bool playing = inPlay();
+      const long long b0 = bench::Allocations();
       const int64_t t0 = engine::FrameTimer::ThreadCpuNanos();
       bot.Think(in);
       const int64_t t1 = engine::FrameTimer::ThreadCpuNanos();
+      const long long b1 = bench::Allocations();
       t.rt.Step(in);
       const int64_t t2 = engine::FrameTimer::ThreadCpuNanos();
       botNs += t1 - t0;
       totalNs += t2 - t0;
+      botAllocs += b1 - b0;
+      if (playing && inPlay()) {
+        playAllocs += bench::Allocations() - b0;
+        ++playFrames;
+      }
     }
     attractAllocs = double(bench::Allocations() - a0) / kAttractFrames;
+    attractBotAllocs = double(botAllocs) / kAttractFrames;
+    attractPlayAllocs = double(playAllocs) / double(std::max(1LL, playFrames));
+    attractPlayShare = double(playFrames) / kAttractFrames;
     botShare = totalNs > 0 ? double(botNs) / double(totalNs) : 0;
     attractFrameUs = double(totalNs) / kAttractFrames / 1e3;
   }
@@ -408,6 +425,9 @@ int main(int argc, char** argv) {
               double(std::accumulate(gameOver.begin(), gameOver.end(), int64_t(0))) / 1e3);
   std::printf("attract_frame_us=%.1f\n", attractFrameUs);
   std::printf("attract_allocs_per_frame=%.4f\n", attractAllocs);
+  std::printf("attract_bot_allocs_per_frame=%.4f\n", attractBotAllocs);
+  std::printf("attract_play_allocs_per_frame=%.4f (%.0f %% of the frames)\n", attractPlayAllocs,
+              100 * attractPlayShare);
   std::printf("attract_bot_share=%.3f\n", botShare);
   if (kRuns > 0) std::printf("bot_rings_per_run=%.2f\n", ringsTotal / kRuns);
   return 0;

@@ -83,8 +83,13 @@ Collider2D::~Collider2D() {
   w.Scrub(*this);
 }
 
+// Room for the fixtures is made with the collider, when the scene is built: a pooled piece
+// switched on for the first time in play allocates nothing.
+Collider2D::Collider2D() {
+  fixtures_.reserve(4);
+}
+
 void Collider2D::AddToWorld() {
-  if (fixtures_.capacity() == 0) fixtures_.reserve(4);
   ++generation_;  // a fresh stay in the world
   PhysicsWorldImpl::Of(*this).Register(*this);
 }

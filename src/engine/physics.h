@@ -132,6 +132,7 @@ class Rigidbody2D : public Component {
 
 class Collider2D : public Component {
  public:
+  Collider2D();
   bool isTrigger() const { return isTrigger_; }
   void SetTrigger(bool t);
   Vec2 offset() const { return offset_; }
