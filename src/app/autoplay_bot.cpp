@@ -263,6 +263,9 @@ bool AutoplayBot::WantsTap() {
   CollectEnemies();
   const float ceiling = CeilingAbove(pos.y);
 
+  // Per obstacle check of the flight without a tap: whether it hits (-1: not looked at yet).
+  int8_t untappedHits[kSamples];
+  std::fill(std::begin(untappedHits), std::end(untappedHits), int8_t{-1});
   // Scores a plan: surviving matters most, then where it crosses the ring's height.
   auto score = [&](const Plan& plan) {
     engine::Vec2 checks[kSamples];
@@ -301,9 +304,15 @@ bool AutoplayBot::WantsTap() {
     }
     // The flight does not depend on what it meets, so the obstacles are looked up after it:
     // the earliest hit counts.
+    // Before its tap a plan flies where the plan without one does, so those checks are shared.
     SelectNear(checks, checked, radius);
-    for (int k = 0; k < checked; ++k)
-      if (HitsEnemy(checks[k], radius, k)) return -1000.0f + k * kSampleEvery;  // later is better
+    for (int k = 0; k < checked; ++k) {
+      const bool shared = plan.tapAt < 0 || k * kSampleEvery < plan.tapAt;
+      int8_t& memo = untappedHits[k];
+      const bool hit = shared && memo >= 0 ? memo != 0 : HitsEnemy(checks[k], radius, k);
+      if (shared) memo = hit;
+      if (hit) return -1000.0f + k * kSampleEvery;  // later is better
+    }
     if (daring) return pos.y - p.y - (plan.tapAt >= 0 ? 0.05f : 0.0f);  // deeper is better
     if (!crossed) {
       // Not there yet: prefer being lower, above the ring and close to its line.
