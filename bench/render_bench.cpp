@@ -130,7 +130,7 @@ struct MinimalSubmit {
       if (!t || textures.count(q.texture.id)) continue;
       SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                            t->width, t->height);
-      SDL_UpdateTexture(tex, nullptr, t->pixels.data(), t->width * 4);
+      SDL_UpdateTexture(tex, nullptr, engine::Textures::Pixels(q.texture).data(), t->width * 4);
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
       textures[q.texture.id] = tex;
@@ -221,7 +221,10 @@ struct MinimalSubmit {
     }
     Flush(batch);
     SDL_RenderPresent(r);
+    // Paced as the game's window is, so both sides pay for their pixels.
+    if (finish) finish();
   }
+  void (*finish)() = platform::SdlRenderer::FrameFinisher(r, nullptr);
 };
 
 }  // namespace

@@ -5,8 +5,9 @@
 // process of its own (loading, start-up, one frame, clean exit) is measured too.
 // Then the windowed program under SDL's offscreen driver against a bare program that opens an
 // SDL window and renderer of the same size and presents one frame: the first start (an empty
-// cache folder) and a later one (the same cache folder), and the peak memory of a windowed
-// and a headless run of a few seconds of attract mode.
+// cache folder) and a later one (the same cache folder, holding the pictures the first one
+// painted), and the peak memory of a windowed and a headless run of a few seconds of attract
+// mode beside the bare window's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -161,10 +162,11 @@ int main(int argc, char** argv) {
   // Windowed, offscreen: the bare window first, then the game twice on one cache folder.
   const std::vector<std::pair<std::string, std::string>> sdlEnv = {
       {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
-  double bare = 1e30;
+  double bare = 1e30, bareRss = -1;
   for (int i = 0; i < 3; ++i) {
     const ProcessResult r = Timed(sdlEnv, BareWindow);
     if (r.ms >= 0) bare = std::min(bare, r.ms);
+    if (r.peakRssMb >= 0) bareRss = bareRss < 0 ? r.peakRssMb : std::min(bareRss, r.peakRssMb);
   }
   double first = 1e30, cached = 1e30, rssWindowed = -1, rssHeadless = -1;
   for (int i = 0; i < 3 && !binary.empty(); ++i) {
@@ -201,6 +203,7 @@ int main(int argc, char** argv) {
   if (bare < 1e30 && first < 1e30) std::printf("startup_ratio_first=%.3f\n", first / bare);
   if (bare < 1e30 && cached < 1e30) std::printf("startup_ratio_cached=%.3f\n", cached / bare);
   std::printf("peak_rss_mb_windowed=%.1f\n", rssWindowed);
+  std::printf("bare_window_rss_mb=%.1f\n", bareRss);
   std::printf("peak_rss_mb_headless=%.1f\n", rssHeadless);
   return 0;
 }

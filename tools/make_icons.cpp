@@ -38,9 +38,10 @@ Color Unpack(uint32_t p) {
 void Stamp(Painter& p, engine::SpriteHandle sprite, int x, int y) {
   const engine::Texture* t = engine::Textures::Get(sprite);
   if (!t) return;
+  const std::vector<uint32_t>& px = engine::Textures::Pixels(sprite);
   for (int ty = 0; ty < t->height; ++ty)
     for (int tx = 0; tx < t->width; ++tx)
-      p.Blend(x + tx, y + ty, Unpack(t->pixels[static_cast<size_t>(ty) * t->width + tx]), 1.0f);
+      p.Blend(x + tx, y + ty, Unpack(px[static_cast<size_t>(ty) * t->width + tx]), 1.0f);
 }
 
 // The tile and the logo, as the home screen places them (hoop, ball 60 pixels above its

@@ -18,6 +18,9 @@ class GameContent {
   /// Fills the (empty, not yet begun) scene. False with a message naming the file and field
   /// on bad content.
   virtual bool Build(engine::Scene& scene, const Options& options, std::string* error) = 0;
+  /// The folder of the files the painted pictures are made from (after Build), keying their
+  /// disk cache; empty: the pictures are not cached.
+  virtual std::string ArtSourceDir() const { return {}; }
   /// A bot that plays this content; nullptr when there is none.
   virtual std::unique_ptr<Bot> MakeBot(engine::Scene& scene) = 0;
   /// Called after every frame (after the scene's frame, before rendering).

@@ -28,8 +28,11 @@ class HoopfallContent final : public GameContent {
     engine::Log::Info("assets: " + dir);
     if (!BuildGameScene(scene, dir, error)) return false;
     RegisterGamePaths();
+    assetDir_ = dir;
     return true;
   }
+
+  std::string ArtSourceDir() const override { return assetDir_; }
 
   std::unique_ptr<Bot> MakeBot(engine::Scene& scene) override {
     return std::make_unique<AutoplayBot>(scene, false);
@@ -63,6 +66,9 @@ class HoopfallContent final : public GameContent {
       }
     }
   }
+
+ private:
+  std::string assetDir_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/art_cache.h"
 #include "app/data_dirs.h"
 #include "app/object_paths.h"
 #include "engine/app_control.h"
@@ -48,6 +49,7 @@ constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
 /// Every setting the program reads, so that a mistyped one is reported.
 void DeclareSettings() {
   engine::Settings::Declare({
+      {"art.cache", engine::SettingKind::Flag},
       {"assets.dir", engine::SettingKind::Text},
       {"clock.start", engine::SettingKind::Time},
   });
@@ -58,9 +60,11 @@ void DeclareSettings() {
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
+  prepainter_.reset();
   FinishRecording();
   StopGame();
   content_.reset();
+  engine::Textures::SetCache(nullptr);
   engine::SetTextMeasurePlatform(nullptr);
   engine::Audio::SetBackend(nullptr);
   engine::Clock::Install(nullptr);
@@ -224,6 +228,7 @@ int Runtime::StartScene(std::string* error) {
     *error = why;
     return 2;
   }
+  StartArtCache();
   // The service stand-ins and their overlays; the scene owns them, so they go before the store.
   auto& overlays = platform::services::ServiceOverlays::Build(
       *scene_, {store_.get(), platform_.get(), relaunched_ ? std::string() : options.fromNotification,
@@ -240,6 +245,33 @@ int Runtime::StartScene(std::string* error) {
   // --autoplay is the attract mode: the bot also starts and restarts runs.
   if (autoplay_) bot_->SetDriveMenus(true);
   return 0;
+}
+
+void Runtime::StartArtCache() {
+  prepainter_.reset();
+  engine::Textures::SetCache(nullptr);
+  artCache_.reset();
+  const std::string from = content_->ArtSourceDir();
+  if (from.empty() || !engine::Settings::GetBool("art.cache", true)) return;
+  std::string dir = ArtCache::DefaultDir();
+  if (dir.empty()) return;
+  artCache_ = std::make_unique<ArtCache>(std::move(dir), ArtCache::KeyFor(from));
+  engine::Textures::SetCache(artCache_.get());
+}
+
+void Runtime::LogArt() const {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "art: %zu pictures, %zu painted this run, %.1f MB of pixels held",
+                engine::Textures::Count(), engine::Textures::PaintedCount(),
+                engine::Textures::ResidentBytes() / 1048576.0);
+  std::string text = line;
+  if (artCache_)
+    text += "; cache " + artCache_->dir() + ": " + std::to_string(artCache_->loaded()) +
+            " loaded, " + std::to_string(artCache_->stored()) + " stored, " +
+            std::to_string(artCache_->rejected()) + " refused";
+  if (prepainter_) text += ", " + std::to_string(prepainter_->painted()) + " painted ahead";
+  engine::Log::Info(text);
 }
 
 void Runtime::Step(const engine::InputState& given) {
@@ -290,6 +322,13 @@ void Runtime::Render() {
   if (cam) cam->SetPixelSize(vw, vh);
   engine::BuildDrawList(*scene_, cam, *drawList_, scene_->interpolationAlpha(), vx, vy, vw, vh);
   platform_->Present(*drawList_);
+  // Once the first frame is up, the pictures no frame has needed yet are painted into the
+  // cache beside the game, so a screen's first showing loads them instead of painting.
+  if (frames_ >= 2 && !prepainter_) {
+    if (artCache_ && !artCache_->failed())
+      prepainter_ = std::make_unique<ArtPrepainter>(artCache_->dir(), artCache_->key(),
+                                                    engine::Textures::Unmade());
+  }
 }
 
 int Runtime::Run() {
@@ -355,6 +394,7 @@ int Runtime::Finish() {
   FinishRecording();
   FinishPendingWork();
   engine::Log::Info("frame time: " + frameTimer_.Summary());
+  LogArt();
   int code = 0;
   if (!options_.screenshot.empty()) {
     std::string why;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/art_cache.h"
 #include "app/bot.h"
 #include "app/game_content.h"
 #include "app/options.h"
@@ -92,6 +93,10 @@ class Runtime final : public ScenarioHost {
   // save and settings, then the scene and its services (the platform and clock stay).
   int StartSave(std::string* error);
   int StartScene(std::string* error);
+  /// Points the painted pictures at the disk cache (unless art.cache is off).
+  void StartArtCache();
+  /// How many pictures were made and where from, and the pixels held (-v).
+  void LogArt() const;
   void StopGame();
   // Record and replay (--record, --replay).
   int PrepareReplay(std::string* error);
@@ -113,6 +118,8 @@ class Runtime final : public ScenarioHost {
 
   Options options_;
   std::unique_ptr<engine::Platform> platform_;
+  std::unique_ptr<ArtCache> artCache_;
+  std::unique_ptr<ArtPrepainter> prepainter_;
   std::unique_ptr<engine::PrefStore> store_;
   std::unique_ptr<engine::ManualClock> manualClock_;
   std::unique_ptr<GameContent> content_;

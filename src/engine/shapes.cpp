@@ -88,7 +88,7 @@ class RowBands {
   template <class F>
   void Run(int begin, int end, int rowWidth, F&& fn) {
     const long long area = static_cast<long long>(end - begin) * rowWidth;
-    if (!enabled.load(std::memory_order_relaxed) || workers_.empty() ||
+    if (alone || !enabled.load(std::memory_order_relaxed) || workers_.empty() ||
         area < kMinParallelPixels || end - begin < 2 * kMinBandRows) {
       fn(begin, end);
       return;
@@ -112,6 +112,8 @@ class RowBands {
   }
 
   static inline std::atomic<bool> enabled{true};
+  /// Set on a thread that paints beside the main thread: it keeps out of the pool.
+  static inline thread_local bool alone = false;
 
  private:
   static constexpr long long kMinParallelPixels = 24 * 1024;
@@ -221,6 +223,10 @@ Color Paint::At(Vec2 p) const {
 // ---- Painter --------------------------------------------------------------------------------
 void Painter::SetParallelRows(bool on) {
   RowBands::enabled.store(on, std::memory_order_relaxed);
+}
+
+void Painter::PaintAloneOnThisThread() {
+  RowBands::alone = true;
 }
 
 Painter::Painter(int width, int height)
@@ -447,9 +453,23 @@ void Painter::DrawLine(Vec2 a, Vec2 b, float width, const Paint& paint) {
 }
 
 SpriteHandle Painter::Commit(std::string name) {
+  return Textures::Add(std::move(name), width_, height_, TakePixels());
+}
+
+std::vector<uint32_t> Painter::TakePixels() {
   std::vector<uint32_t> px(static_cast<size_t>(width_) * height_, 0u);
   px.swap(pixels_);
-  return Textures::Add(std::move(name), width_, height_, std::move(px));
+  return px;
+}
+
+SpriteHandle Painter::Later(std::string name, int width, int height,
+                            std::function<void(Painter&)> draw) {
+  const int w = std::max(1, width), h = std::max(1, height);
+  return Textures::AddPainted(std::move(name), w, h, [w, h, draw = std::move(draw)] {
+    Painter p(w, h);
+    draw(p);
+    return p.TakePixels();
+  });
 }
 
 }  // namespace engine

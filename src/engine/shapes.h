@@ -10,6 +10,7 @@
 /// meant for start-up, not per frame.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ class Painter {
   /// off paints everything on the calling thread. Painters themselves are single-threaded:
   /// paint from one thread at a time.
   static void SetParallelRows(bool on);
+  /// For a second thread that paints while the main thread may too: painters on this thread
+  /// paint every row themselves and leave the helper threads to the main thread's painters.
+  static void PaintAloneOnThisThread();
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -92,6 +96,13 @@ class Painter {
   /// Hands the pixels to the texture store under `name` and returns the sprite. The painter is
   /// left empty (transparent, same size).
   SpriteHandle Commit(std::string name);
+  /// The pixels painted so far; the painter is left empty (transparent, same size).
+  std::vector<uint32_t> TakePixels();
+  /// Registers a fixed picture of this size under `name`, painted by `draw` on a fresh canvas
+  /// when it is first needed (see Textures::AddPainted). `draw` must hold copies of what it
+  /// reads: it may run at any later time, and again.
+  static SpriteHandle Later(std::string name, int width, int height,
+                            std::function<void(Painter&)> draw);
 
  private:
   template <class Sdf>

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -686,3 +687,41 @@ TEST(PlatformSdlAudio, StaysSilentWithoutADevice) {
 }
 
 }  // namespace
+
+TEST(PlatformSdl, APaintedPictureGoesFromMemoryOnceUploadedAndComesBackAfterADeviceReset) {
+  OPEN_SDL_OR_SKIP(p, 540, 960);
+  TempDir dir;
+  // The store keeps the recipe for the rest of the process: the count goes with it.
+  auto count = std::make_shared<int>(0);
+  const int& paintings = *count;
+  const engine::SpriteHandle painted = engine::Textures::AddPainted(
+      "platform_test_painted", 2, 2, [count] {
+        ++*count;
+        return std::vector<uint32_t>(4, engine::PackRGBA(0, 255, 0, 255));
+      });
+  const engine::SpriteHandle kept = engine::Textures::Add(
+      "platform_test_kept", 2, 2, std::vector<uint32_t>(4, engine::PackRGBA(0, 0, 255, 255)));
+  EXPECT_EQ(paintings, 0) << "painted before anything drew it";
+  engine::DrawList list;
+  list.clearColor = Color::RGB(0x204060);
+  list.AddRect(20, 20, 100, 100, Color{1, 1, 1, 1}, painted);
+  list.AddRect(200, 20, 100, 100, Color{1, 1, 1, 1}, kept);
+  p->Present(list);
+  EXPECT_EQ(paintings, 1);
+  EXPECT_TRUE(engine::Textures::Get(painted)->pixels.empty()) << "the uploaded copy stayed";
+  EXPECT_EQ(engine::Textures::Get(kept)->pixels.size(), 4u) << "a changeable picture lost its pixels";
+  p->Present(list);
+  EXPECT_EQ(paintings, 1) << "painted again although the renderer holds it";
+
+  // The renderer lost its textures: the picture is painted again for the next frame.
+  ASSERT_TRUE(platform::sdl_inject::RenderDeviceReset());
+  engine::InputState input;
+  engine::AppEvents events;
+  p->PollEvents(input, events);
+  p->Present(list);
+  EXPECT_EQ(paintings, 2);
+  platform::PngImage img = Shoot(*p, dir, "after-reset.png");
+  ExpectPixel(img, 70, 70, {0, 255, 0}, "painted picture after the reset");
+  ExpectPixel(img, 250, 70, {0, 0, 255}, "kept picture after the reset");
+  EXPECT_TRUE(engine::Textures::Get(painted)->pixels.empty());
+}

@@ -191,7 +191,7 @@ TEST(Content, BallPicturesDifferInShapeNotOnlyInColour) {
     const engine::Texture* t = engine::Textures::Get(h);
     ASSERT_NE(t, nullptr);
     std::vector<float> grey;
-    for (uint32_t px : t->pixels) {
+    for (uint32_t px : engine::Textures::Pixels(h)) {
       const float r = (px & 0xff) / 255.0f, g = ((px >> 8) & 0xff) / 255.0f,
                   bl = ((px >> 16) & 0xff) / 255.0f, a = (px >> 24) / 255.0f;
       grey.push_back((0.299f * r + 0.587f * g + 0.114f * bl) * a);

@@ -31,10 +31,7 @@ float Luma(Color c) {
 }
 
 /// Keeps what is inside the mask: each pixel's alpha is multiplied by coverage(x + .5, y + .5).
-SpriteHandle CommitMasked(Painter& p, const std::string& name,
-                          const std::function<float(Vec2)>& coverage) {
-  std::vector<uint32_t> px = p.pixels();
-  const int w = p.width(), h = p.height();
+void Mask(std::vector<uint32_t>& px, int w, int h, const std::function<float(Vec2)>& coverage) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint32_t& v = px[static_cast<size_t>(y) * w + x];
@@ -42,7 +39,6 @@ SpriteHandle CommitMasked(Painter& p, const std::string& name,
       const uint32_t a = static_cast<uint32_t>(std::lround(((v >> 24) & 0xff) * c));
       v = (v & 0x00ffffffu) | (a << 24);
     }
-  return engine::Textures::Add(name, w, h, std::move(px));
 }
 
 float CircleCoverage(Vec2 p, Vec2 c, float r) {
@@ -212,6 +208,7 @@ void DrawBallPattern(Painter& p, const BallLook& look, Vec2 c, float r) {
 }  // namespace
 
 SpriteHandle DrawBall(const std::string& name, const BallLook& look, int size) {
+  return engine::Textures::AddPainted(name, size, size, [look, size] {
   Painter p(size, size);
   const Vec2 c{size * 0.5f, size * 0.5f};
   const float r = size * 0.5f - 1.5f;
@@ -226,7 +223,10 @@ SpriteHandle DrawBall(const std::string& name, const BallLook& look, int size) {
   const Color outline =
       Luma(look.base) > 0.5f ? Darker(look.base, 0.55f) : Lighter(look.base, 0.25f);
   p.StrokeCircle(c, r - 0.02f * r, std::max(2.0f, 0.05f * r), outline);
-  return CommitMasked(p, name, [c, r](Vec2 q) { return CircleCoverage(q, c, r); });
+  std::vector<uint32_t> px = p.TakePixels();
+  Mask(px, size, size, [c, r](Vec2 q) { return CircleCoverage(q, c, r); });
+  return px;
+  });
 }
 
 ArtFactory::ArtFactory(const AssetSet& assets) : assets_(assets) {}
@@ -260,13 +260,10 @@ void ArtFactory::DrawRing() {
   const Vec2 c{w * 0.5f, h * 0.5f};
   const float rx = l.rimHalfGap * kPixelsPerUnit, ry = 0.17f * kPixelsPerUnit;
   const float tube = 2 * l.rimRadius * kPixelsPerUnit;
-  {
-    Painter p(w, h);
+  art_.ringBack = Painter::Later("ring.back", w, h, [=](Painter& p) {
     Arc(p, c, rx, ry, 180, 360, tube, Darker(ring, 0.35f), 40);
-    art_.ringBack = p.Commit("ring.back");
-  }
-  {
-    Painter p(w, h);
+  });
+  art_.ringFront = Painter::Later("ring.front", w, h, [=](Painter& p) {
     p.SetShadow({0, 2}, 3, Alpha(kBlack, 0.35f));
     Arc(p, c, rx, ry, 0, 180, tube, ring, 40);
     p.ClearShadow();
@@ -274,13 +271,12 @@ void ArtFactory::DrawRing() {
         Alpha(Lighter(ring, 0.5f), 0.8f), 30);
     p.FillCircle({c.x - rx, c.y}, tube * 0.5f, Darker(ring, 0.1f));
     p.FillCircle({c.x + rx, c.y}, tube * 0.5f, Darker(ring, 0.1f));
-    art_.ringFront = p.Commit("ring.front");
-  }
+  });
   {
     // The net hangs from the rim: a tapering mesh of crossing strings.
     const int nw = Px(2 * l.rimHalfGap), nh = Px(0.95f);
-    Painter p(nw, nh);
     const Color net = assets_.themes.palette.net;
+    art_.net = Painter::Later("ring.net", nw, nh, [=](Painter& p) {
     const float top = 3, bottom = nh - 3;
     auto xAt = [&](float t, float y) {
       const float k = (y - top) / (bottom - top);
@@ -299,7 +295,7 @@ void ArtFactory::DrawRing() {
       const float y = top + (bottom - top) * k / 3.0f;
       p.DrawLine({xAt(0, y), y}, {xAt(1, y), y}, 2.5f, Alpha(net, 0.75f));
     }
-    art_.net = p.Commit("ring.net");
+    });
   }
   drawn_ += 3;
 }
@@ -310,7 +306,7 @@ void ArtFactory::DrawPickups() {
     // Drawn at a little over the coin's on-screen size (0.6 units, 72 pixels).
     const int s = 96;
     const float k = s / 128.0f;
-    Painter p(s, s);
+    art_.coin = Painter::Later("pickup.coin", s, s, [=](Painter& p) {
     const Vec2 c{s * 0.5f, s * 0.5f};
     p.FillCircle(c, 60 * k, Darker(pal.coin, 0.35f));
     p.FillCircle(c, 56 * k,
@@ -320,20 +316,20 @@ void ArtFactory::DrawPickups() {
     p.FillStar({c.x, c.y + 2 * k}, 30 * k, 13 * k, 5, 0, Darker(pal.coin, 0.28f));
     p.FillStar({c.x - k, c.y}, 28 * k, 12 * k, 5, 0, Lighter(pal.coin, 0.35f));
     p.FillCircle({c.x - 24 * k, c.y - 28 * k}, 8 * k, Alpha(kWhite, 0.6f));
-    art_.coin = p.Commit("pickup.coin");
+    });
   }
   {
     // The heart shows 0.8 units wide: 96 pixels.
     const int s = 96;
     const float k = s / 128.0f;
-    Painter p(s, s);
+    art_.heart = Painter::Later("pickup.heart", s, s, [=](Painter& p) {
     const Vec2 c{s * 0.5f, s * 0.52f};
     p.FillHeart(c, 120 * k, Darker(pal.heart, 0.4f));
     p.FillHeart({c.x, c.y - 2 * k}, 108 * k,
                 Paint::Linear({0, 10 * k}, Lighter(pal.heart, 0.3f), {0, 118 * k},
                               Darker(pal.heart, 0.15f)));
     p.FillCircle({c.x - 26 * k, c.y - 22 * k}, 11 * k, Alpha(kWhite, 0.7f));
-    art_.heart = p.Commit("pickup.heart");
+    });
   }
   drawn_ += 2;
 }
@@ -344,7 +340,7 @@ void ArtFactory::DrawBoundaries() {
     // The lid: a translucent bar with arrows pointing down (the way back is closed).
     const float lenUnits = 2 * assets_.scene.walls.innerX + 1.0f;
     const int w = Px(lenUnits), h = Px(assets_.layout.lidThickness);
-    Painter p(w, h);
+    art_.lid = Painter::Later("boundary.lid", w, h, [=](Painter& p) {
     p.FillRoundRect(0, 0, w, h, h * 0.5f, Alpha(pal.lid, 0.75f));
     const float a = h * 0.32f;
     for (float x = 30; x < w - 20; x += 60)
@@ -353,7 +349,7 @@ void ArtFactory::DrawBoundaries() {
               {x - a, h * 0.5f - a * 0.6f}, {x + a, h * 0.5f - a * 0.6f}, {x, h * 0.5f + a * 0.7f}},
           Alpha(Darker(pal.lid, 0.55f), 0.9f));
     p.StrokeRoundRect(1, 1, w - 2, h - 2, h * 0.5f - 1, 2, Lighter(pal.lid, 0.5f));
-    art_.lid = p.Commit("boundary.lid");
+    });
   }
   ++drawn_;
 }
@@ -367,38 +363,27 @@ SpriteHandle ArtFactory::Funnel(float length) {
   const Color c = assets_.themes.palette.funnel;
   // A rail: rounded, lit from above, with a bright running edge the ball rolls on and studs.
   const int w = Px(length), h = Px(assets_.layout.funnelThickness);
-  Painter p(w, h);
+  ++drawn_;
+  return cache_[key] = Painter::Later("boundary." + key, w, h, [=](Painter& p) {
   p.FillRoundRect(0, 0, w, h, h * 0.3f, Darker(c, 0.45f));
   p.FillRoundRect(1.5f, 1.5f, w - 3, h - 4, h * 0.3f,
                   Paint::Linear({0, 0}, Lighter(c, 0.3f), {0, float(h)}, Darker(c, 0.15f)));
   p.FillRoundRect(3, 2, w - 6, h * 0.18f, h * 0.09f, Lighter(c, 0.65f));
   for (float x = h * 0.9f; x < w - h * 0.5f; x += h * 2.2f)
     p.FillCircle({x, h * 0.58f}, h * 0.12f, Alpha(Darker(c, 0.5f), 0.8f));
-  ++drawn_;
-  return cache_[key] = p.Commit("boundary." + key);
+  });
 }
 
 void ArtFactory::DrawParticles() {
-  {
-    Painter p(32, 32);
+  art_.spark = Painter::Later("fx.spark", 32, 32, [](Painter& p) {
     p.FillCircle({16, 16}, 15, Paint::Radial({16, 16}, 15, kWhite, Alpha(kWhite, 0)));
-    art_.spark = p.Commit("fx.spark");
-  }
-  {
-    Painter p(48, 48);
-    p.FillStar({24, 25}, 22, 9, 5, 0, kWhite);
-    art_.star = p.Commit("fx.star");
-  }
-  {
-    Painter p(48, 48);
-    p.FillHeart({24, 25}, 44, kWhite);
-    art_.smallHeart = p.Commit("fx.heart");
-  }
-  {
-    Painter p(32, 32);
-    p.FillCircle({16, 16}, 14, kWhite);
-    art_.shard = p.Commit("fx.shard");
-  }
+  });
+  art_.star = Painter::Later("fx.star", 48, 48,
+                             [](Painter& p) { p.FillStar({24, 25}, 22, 9, 5, 0, kWhite); });
+  art_.smallHeart =
+      Painter::Later("fx.heart", 48, 48, [](Painter& p) { p.FillHeart({24, 25}, 44, kWhite); });
+  art_.shard =
+      Painter::Later("fx.shard", 32, 32, [](Painter& p) { p.FillCircle({16, 16}, 14, kWhite); });
   drawn_ += 4;
 }
 
@@ -411,6 +396,8 @@ void ArtFactory::DrawWalls() {
     for (int side = 0; side < 2; ++side) {
       // side 0 is the left wall: its playfield face is the right edge of the picture.
       const bool faceRight = side == 0;
+      art_.walls[design * 2 + side] = engine::Textures::AddPainted(
+          "wall." + d.name + (side == 0 ? ".left" : ".right"), w, rows, [=] {
       Painter p(w, period);
       auto X = [&](float fromFace) { return faceRight ? w - fromFace : fromFace; };
       switch (d.style) {
@@ -466,8 +453,8 @@ void ArtFactory::DrawWalls() {
       for (int y = 0; y < rows; ++y)
         std::copy_n(tile.begin() + static_cast<size_t>(y % period) * w, w,
                     px.begin() + static_cast<size_t>(y) * w);
-      art_.walls[design * 2 + side] = engine::Textures::Add(
-          "wall." + d.name + (side == 0 ? ".left" : ".right"), w, rows, std::move(px));
+      return px;
+      });
       ++drawn_;
     }
   }
@@ -485,7 +472,7 @@ void ArtFactory::DrawBackgrounds() {
   art_.backgrounds.clear();
   for (size_t i = 0; i < assets_.themes.backgrounds.size(); ++i) {
     const BackgroundData& bg = assets_.themes.backgrounds[i];
-    Painter p(w, h);
+    art_.backgrounds.push_back(Painter::Later("bg." + bg.name, w, h, [=](Painter& p) {
     p.FillAll(Paint::Linear({0, 0}, bg.top, {0, float(h)}, bg.bottom));
     // Decorations are placed from a fixed seed so a theme looks the same on every launch.
     uint32_t seed = 0x9e3779b9u * static_cast<uint32_t>(i + 1);
@@ -572,14 +559,14 @@ void ArtFactory::DrawBackgrounds() {
         }
         break;
     }
-    art_.backgrounds.push_back(p.Commit("bg." + bg.name));
+    }));
     ++drawn_;
   }
   {
     // One vignette over every theme keeps the playfield's middle the brightest part.
-    Painter p(90, 160);
-    p.FillAll(Paint::Radial({45, 72}, 120, Alpha(kBlack, 0), Alpha(kBlack, 0.4f)));
-    art_.vignette = p.Commit("bg.vignette");
+    art_.vignette = Painter::Later("bg.vignette", 90, 160, [](Painter& p) {
+      p.FillAll(Paint::Radial({45, 72}, 120, Alpha(kBlack, 0), Alpha(kBlack, 0.4f)));
+    });
     ++drawn_;
   }
 }
@@ -594,7 +581,8 @@ SpriteHandle ArtFactory::Obstacle(const ObstacleData& o) {
   SpriteHandle h{};
   // A hazard bar: rounded, striped diagonally, with a dark outline; `p` is a painter the size
   // of the whole picture and the bar runs from `a` to `b` with thickness `t` (pixels).
-  auto hazardBar = [&](Painter& p, Vec2 a, Vec2 b, float t) {
+  // Held by the pictures' recipes, so it keeps its own copies of the colours.
+  auto hazardBar = [body, stripe](Painter& p, Vec2 a, Vec2 b, float t) {
     p.DrawLine(a, b, t, Darker(stripe, 0.2f));
     p.DrawLine(a, b, t - 4, body);
     const Vec2 d = b - a;
@@ -623,39 +611,39 @@ SpriteHandle ArtFactory::Obstacle(const ObstacleData& o) {
       break;
     case ShapeKind::Bar: {
       const int w = Px(o.size.x), t = Px(o.size.y);
-      Painter p(w, t);
-      hazardBar(p, {t * 0.5f, t * 0.5f}, {w - t * 0.5f, t * 0.5f}, float(t));
-      h = p.Commit("obstacle." + key);
+      h = Painter::Later("obstacle." + key, w, t, [=](Painter& p) {
+        hazardBar(p, {t * 0.5f, t * 0.5f}, {w - t * 0.5f, t * 0.5f}, float(t));
+      });
       break;
     }
     case ShapeKind::Cross: {
       const int w = Px(o.size.x), t = Px(o.size.y);
-      Painter p(w, w);
-      hazardBar(p, {t * 0.5f, w * 0.5f}, {w - t * 0.5f, w * 0.5f}, float(t));
-      hazardBar(p, {w * 0.5f, t * 0.5f}, {w * 0.5f, w - t * 0.5f}, float(t));
-      p.FillCircle({w * 0.5f, w * 0.5f}, t * 0.75f, Darker(stripe, 0.1f));
-      p.FillCircle({w * 0.5f, w * 0.5f}, t * 0.35f, Lighter(body, 0.3f));
-      h = p.Commit("obstacle." + key);
+      h = Painter::Later("obstacle." + key, w, w, [=](Painter& p) {
+        hazardBar(p, {t * 0.5f, w * 0.5f}, {w - t * 0.5f, w * 0.5f}, float(t));
+        hazardBar(p, {w * 0.5f, t * 0.5f}, {w * 0.5f, w - t * 0.5f}, float(t));
+        p.FillCircle({w * 0.5f, w * 0.5f}, t * 0.75f, Darker(stripe, 0.1f));
+        p.FillCircle({w * 0.5f, w * 0.5f}, t * 0.35f, Lighter(body, 0.3f));
+      });
       break;
     }
     case ShapeKind::Blades: {
-      const int r = Px(o.size.x), t = Px(o.size.y), w = 2 * r + 4;
-      Painter p(w, w);
+      const int r = Px(o.size.x), t = Px(o.size.y), w = 2 * r + 4, count = o.count;
+      h = Painter::Later("obstacle." + key, w, w, [=](Painter& p) {
       const Vec2 c{w * 0.5f, w * 0.5f};
-      for (int i = 0; i < o.count; ++i) {
+      for (int i = 0; i < count; ++i) {
         // Counter-clockwise in the world is clockwise in picture rows (y down).
-        const float a = -360.0f * i / o.count * engine::kDegToRad;
+        const float a = -360.0f * i / count * engine::kDegToRad;
         const Vec2 u{std::cos(a), std::sin(a)};
         hazardBar(p, c + u * (t * 0.3f), c + u * (r - t * 0.5f), float(t));
       }
       p.FillCircle(c, t * 0.9f, Darker(stripe, 0.1f));
       p.FillCircle(c, t * 0.45f, Lighter(body, 0.3f));
-      h = p.Commit("obstacle." + key);
+      });
       break;
     }
     case ShapeKind::Circle: {
       const int w = 2 * Px(o.size.x);
-      Painter p(w, w);
+      h = Painter::Later("obstacle." + key, w, w, [=](Painter& p) {
       const Vec2 c{w * 0.5f, w * 0.5f};
       const float r = w * 0.5f - 1;
       p.FillCircle(c, r, Darker(stripe, 0.2f));
@@ -664,12 +652,12 @@ SpriteHandle ArtFactory::Obstacle(const ObstacleData& o) {
                                  Darker(body, 0.35f)));
       p.StrokeCircle(c, r * 0.62f, std::max(3.0f, r * 0.14f), Alpha(stripe, 0.85f));
       p.FillStar(c, r * 0.36f, r * 0.16f, 6, 0, Alpha(stripe, 0.9f));
-      h = p.Commit("obstacle." + key);
+      });
       break;
     }
     case ShapeKind::Saw: {
       const int w = 2 * Px(o.size.x);
-      Painter p(w, w);
+      h = Painter::Later("obstacle." + key, w, w, [=](Painter& p) {
       const Vec2 c{w * 0.5f, w * 0.5f};
       const float r = w * 0.5f - 1;
       // Every polygon edge costs a distance per pixel: a dozen or so teeth keep saws cheap.
@@ -681,7 +669,7 @@ SpriteHandle ArtFactory::Obstacle(const ObstacleData& o) {
       p.FillCircle(c, r * 0.55f, Color::RGB(0x5c6370));
       p.FillCircle(c, r * 0.4f, body);
       p.FillCircle(c, r * 0.14f, Darker(stripe, 0.1f));
-      h = p.Commit("obstacle." + key);
+      });
       break;
     }
   }

@@ -1,7 +1,9 @@
 #pragma once
-/// The world's pictures, drawn at start-up with engine::Painter into the texture store: balls,
-/// ring and net, coin, heart, obstacles, funnel and lid, walls, backgrounds and particles (the
-/// screens draw their own, screens_art.h).
+/// The world's pictures, set up at start-up in the texture store and painted with
+/// engine::Painter when first drawn (engine::Textures::AddPainted): balls, ring and net, coin,
+/// heart, obstacles, funnel and lid, walls, backgrounds and particles (the screens draw their
+/// own, screens_art.h). Each picture's recipe holds copies of the assets it reads, so it can
+/// paint (again) at any time after the build.
 ///
 /// Sizes follow the screen: the world is drawn at kPixelsPerUnit (1920 pixels for the 16 units
 /// the camera shows), so sprites stay sharp at 1080x1920. Obstacle, panel and button pictures
@@ -56,7 +58,8 @@ class ArtFactory {
   /// The picture of one obstacle shape at its size (for Blades: the whole windmill).
   engine::SpriteHandle Obstacle(const ObstacleData& obstacle);
 
-  /// Textures drawn so far by this factory, and the time spent drawing them.
+  /// Pictures set up so far by this factory, and the time spent setting them up (their
+  /// painting comes later, when they are first drawn).
   int drawnCount() const { return drawn_; }
   double drawMilliseconds() const { return drawMs_; }
 

@@ -91,7 +91,7 @@ SpriteHandle Find(const std::string& name) {
 SpriteHandle DrawWheelDisc(float diameter) {
   if (SpriteHandle h = Find("reward.wheel.disc")) return h;
   const int d = Px(diameter);
-  Painter p(d, d);
+  return Painter::Later("reward.wheel.disc", d, d, [=](Painter& p) {
   const Vec2 c{d * 0.5f, d * 0.5f};
   const float r = d * 0.5f - 1;
   const float half = SpinTheWheel::kSegmentDegrees * 0.5f;
@@ -108,13 +108,13 @@ SpriteHandle DrawWheelDisc(float diameter) {
                kWhite.WithAlpha(0.85f));
   p.StrokeCircle(c, r - 3, 4, kWhite.WithAlpha(0.55f));
   p.StrokeCircle(c, r * 0.36f, 3, kWhite.WithAlpha(0.35f));
-  return p.Commit("reward.wheel.disc");
+  });
 }
 
 SpriteHandle DrawWheelRim(float diameter, float discDiameter) {
   if (SpriteHandle h = Find("reward.wheel.rim")) return h;
   const int d = Px(diameter);
-  Painter p(d, d);
+  return Painter::Later("reward.wheel.rim", d, d, [=](Painter& p) {
   const Vec2 c{d * 0.5f, d * 0.5f};
   const float outer = d * 0.5f - 5, inner = discDiameter * kArtScale * 0.5f - 2;
   const float mid = (outer + inner) * 0.5f, width = outer - inner;
@@ -129,13 +129,13 @@ SpriteHandle DrawWheelRim(float diameter, float discDiameter) {
     p.FillCircle(b, width * 0.22f, i % 2 ? kWhite : Color::RGB(0xfff3b0));
     p.StrokeCircle(b, width * 0.22f, 1.5f, Darker(C::kGold, 0.4f));
   }
-  return p.Commit("reward.wheel.rim");
+  });
 }
 
 SpriteHandle DrawWheelPointer(float w, float h) {
   if (SpriteHandle s = Find("reward.wheel.pointer")) return s;
   const int pw = Px(w), ph = Px(h);
-  Painter p(pw, ph);
+  return Painter::Later("reward.wheel.pointer", pw, ph, [=](Painter& p) {
   const std::vector<Vec2> tri{{4, 4}, {pw - 4.0f, 4}, {pw * 0.5f, ph - 4.0f}};
   p.SetShadow({0, 4}, 6, kBlack.WithAlpha(0.5f));
   p.FillPolygon(
@@ -143,13 +143,13 @@ SpriteHandle DrawWheelPointer(float w, float h) {
   p.ClearShadow();
   p.StrokePolygon(tri, 3.0f, kWhite);
   p.FillCircle({pw * 0.5f, ph * 0.28f}, pw * 0.12f, kWhite);
-  return p.Commit("reward.wheel.pointer");
+  });
 }
 
 SpriteHandle DrawWheelHub(float diameter) {
   if (SpriteHandle h = Find("reward.wheel.hub")) return h;
   const int d = Px(diameter);
-  Painter p(d, d);
+  return Painter::Later("reward.wheel.hub", d, d, [=](Painter& p) {
   const Vec2 c{d * 0.5f, d * 0.5f};
   p.SetShadow({0, 3}, 6, kBlack.WithAlpha(0.45f));
   p.FillCircle(c, d * 0.5f - 4,
@@ -158,14 +158,14 @@ SpriteHandle DrawWheelHub(float diameter) {
   p.ClearShadow();
   p.StrokeCircle(c, d * 0.5f - 5, 3, kWhite.WithAlpha(0.8f));
   p.FillStar(c, d * 0.3f, d * 0.13f, 5, 0, kWhite);
-  return p.Commit("reward.wheel.hub");
+  });
 }
 
 SpriteHandle DrawCardCoating(float size) {
   if (SpriteHandle h = Find("reward.card.coating")) return h;
   const int s = Px(size);
   const float fs = static_cast<float>(s);
-  Painter p(s, s);
+  return Painter::Later("reward.card.coating", s, s, [=](Painter& p) {
   const float r = fs * 0.06f;
   p.FillRoundRect(0, 0, fs, fs, r,
                   Paint::Linear({0, 0}, Color::RGB(0xe8ebf2), {fs, fs}, Color::RGB(0x9aa3b5)));
@@ -185,12 +185,12 @@ SpriteHandle DrawCardCoating(float size) {
           Color::RGB(0x7d8799, 0.55f));
     }
   p.StrokeRoundRect(3, 3, fs - 6, fs - 6, r, 4, kWhite.WithAlpha(0.7f));
-  return p.Commit("reward.card.coating");
+  });
 }
 
 SpriteHandle DrawScratchMark() {
   if (SpriteHandle h = Find("reward.card.scratch")) return h;
-  Painter p(64, 64);
+  return Painter::Later("reward.card.scratch", 64, 64, [=](Painter& p) {
   // Foil crumbs at the edge of a rubbed-off patch; the middle is open (the coating's tiles
   // under it are gone and the prize shows).
   const Vec2 c{32, 32};
@@ -201,14 +201,14 @@ SpriteHandle DrawScratchMark() {
     const Vec2 at{c.x + std::cos(a) * r, c.y + std::sin(a) * r};
     p.FillCircle(at, 2.0f + (i % 3) * 0.8f, i % 2 ? foil : shade);
   }
-  return p.Commit("reward.card.scratch");
+  });
 }
 
 SpriteHandle DrawCardBack(float size) {
   if (SpriteHandle h = Find("reward.card.back")) return h;
   const int s = Px(size);
   const float fs = static_cast<float>(s);
-  Painter p(s, s);
+  return Painter::Later("reward.card.back", s, s, [=](Painter& p) {
   const float r = fs * 0.06f;
   const Vec2 c{fs * 0.5f, fs * 0.45f};
   p.FillRoundRect(0, 0, fs, fs, r, Paint::Radial(c, fs * 0.7f, Color::RGB(0xfffaf0), kCream));
@@ -218,7 +218,7 @@ SpriteHandle DrawCardBack(float size) {
     p.FillPolygon(ray, C::kGold.WithAlpha(0.16f));
   }
   p.StrokeRoundRect(2, 2, fs - 4, fs - 4, r, 3, Color::RGB(0xe2c98a));
-  return p.Commit("reward.card.back");
+  });
 }
 
 /// A claimed day slot: the open slot's shape in muted tones with a check badge in its
@@ -227,7 +227,7 @@ SpriteHandle DrawCardBack(float size) {
 SpriteHandle DrawClaimedSlot() {
   if (SpriteHandle h = Find("reward.slot.claimed")) return h;
   const int w = 250, h = 280;
-  Painter p(w, h);
+  return Painter::Later("reward.slot.claimed", w, h, [=](Painter& p) {
   p.FillRoundRect(0, 6, w, h - 6, 34, Color::RGB(0x181d2a));
   p.FillRoundRect(0, 0, w, h - 8, 34,
                   Paint::Linear({0, 0}, Color::RGB(0x3b4660), {0, float(h)}, Color::RGB(0x262e40)));
@@ -239,7 +239,7 @@ SpriteHandle DrawClaimedSlot() {
   p.StrokeCircle(c, 24, 3.5f, kWhite);
   p.DrawLine({c.x - 11, c.y + 1}, {c.x - 3, c.y + 9}, 6, kWhite);
   p.DrawLine({c.x - 3, c.y + 9}, {c.x + 11, c.y - 8}, 6, kWhite);
-  return p.Commit("reward.slot.claimed");
+  });
 }
 
 RewardArt DrawRewardArt() {

@@ -273,7 +273,7 @@ bool BuildGameScene(engine::Scene& scene, const std::string& assetDir, std::stri
   if (!content::BuildGameScene(scene, assets, error, &report)) return false;
   char line[200];
   std::snprintf(line, sizeof line,
-                "content: %d sublevels, %d balls; %d world pictures drawn in %.1f ms, screens "
+                "content: %d sublevels, %d balls; %d world pictures set up in %.1f ms, screens "
                 "built in %.1f ms, whole build %.1f ms",
                 report.sublevels, report.balls, report.textures, report.artMilliseconds,
                 report.screensMilliseconds, report.totalMilliseconds);

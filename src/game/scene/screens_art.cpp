@@ -62,10 +62,7 @@ float HoleCoverage(const Hole& h, Vec2 p) {
   return std::clamp(0.5f - std::max(dx, dy), 0.0f, 1.0f);
 }
 
-SpriteHandle Commit(Painter& p, const std::string& name, const std::vector<Hole>& holes = {}) {
-  if (holes.empty()) return p.Commit(name);
-  std::vector<uint32_t> px = p.pixels();
-  const int w = p.width(), h = p.height();
+void CutHoles(std::vector<uint32_t>& px, int w, int h, const std::vector<Hole>& holes) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       float keep = 1.0f;
@@ -75,7 +72,19 @@ SpriteHandle Commit(Painter& p, const std::string& name, const std::vector<Hole>
       const uint32_t a = static_cast<uint32_t>(std::lround(((v >> 24) & 0xff) * keep));
       v = (v & 0x00ffffffu) | (a << 24);
     }
-  return engine::Textures::Add(name, w, h, std::move(px));
+}
+
+/// A picture painted by `draw` when first needed, with the holes cut out after.
+SpriteHandle Later(const std::string& name, int w, int h, std::function<void(Painter&)> draw,
+                   std::vector<Hole> holes = {}) {
+  if (holes.empty()) return Painter::Later(name, w, h, std::move(draw));
+  return engine::Textures::AddPainted(name, w, h, [w, h, draw = std::move(draw), holes] {
+    Painter p(w, h);
+    draw(p);
+    std::vector<uint32_t> px = p.TakePixels();
+    CutHoles(px, w, h, holes);
+    return px;
+  });
 }
 
 /// Open arc of a circle as round-ended segments; angles in degrees, y down (90 points down).
@@ -290,10 +299,9 @@ using Glyph = void (*)(Painter&, const Xf&, const Paint&);
 SpriteHandle Icon(const char* name, Glyph g, std::vector<Hole> (*holes)(const Xf&) = nullptr) {
   const std::string texName = std::string("ui.icon.") + name;
   if (SpriteHandle h = engine::Textures::Find(texName)) return h;
-  Painter p(128, 128);
   const Xf t = Square(0, 0, 128);
-  g(p, t, kWhite);
-  return Commit(p, texName, holes ? holes(t) : std::vector<Hole>{});
+  return Later(texName, 128, 128, [g, t](Painter& p) { g(p, t, kWhite); },
+               holes ? holes(t) : std::vector<Hole>{});
 }
 
 // ---- Coloured pictures ------------------------------------------------------------------------
@@ -382,7 +390,7 @@ SpriteHandle Toggle(const char* name, Glyph glyph, bool on) {
   const std::string texName = std::string("ui.toggle.") + name + (on ? ".on" : ".off");
   if (SpriteHandle h = engine::Textures::Find(texName)) return h;
   const int w = 260, h = 124;
-  Painter p(w, h);
+  return Painter::Later(texName, w, h, [glyph, on](Painter& p) {
   const Color track = on ? C::kGreen : C::kSlate;
   p.FillRoundRect(0, 4, w, h - 4, (h - 4) * 0.5f, Darker(track, 0.35f));
   p.FillRoundRect(0, 0, w, h - 8, (h - 8) * 0.5f,
@@ -408,21 +416,21 @@ SpriteHandle Toggle(const char* name, Glyph glyph, bool on) {
   const Color ink = on ? Darker(C::kGreen, 0.35f) : C::kSlate;
   glyph(p, t, ink);
   if (!on) GlyphSlash(p, t, Color::RGB(0xd63447), kWhite);
-  return p.Commit(texName);
+  });
 }
 
 SpriteHandle BonusTab(bool open) {
   const std::string texName = open ? "ui.bonustab.open" : "ui.bonustab.closed";
   if (SpriteHandle h = engine::Textures::Find(texName)) return h;
   const int w = 140, h = 190;
-  Painter p(w, h);
+  return Later(texName, w, h, [open](Painter& p) {
   // Attached to the screen's left edge: only the right-hand corners are rounded.
   p.FillRoundRect(-40, 6, w + 40 - 6, h - 6, 36, Darker(C::kGold, 0.4f));
   p.FillRoundRect(-40, 0, w + 40 - 6, h - 12, 36,
                   Paint::Linear({0, 0}, Lighter(C::kGold, 0.3f), {0, float(h)}, C::kGold));
   GlyphCalendar(p, Square(28, 18, 76), C::kInk);
   GlyphChevron(p, Square(38, 102, 60), C::kInk, !open);
-  return Commit(p, texName, CalendarHoles(Square(28, 18, 76)));
+  }, CalendarHoles(Square(28, 18, 76)));
 }
 
 SpriteHandle GiftFace(bool wheel, bool available) {
@@ -430,7 +438,7 @@ SpriteHandle GiftFace(bool wheel, bool available) {
       std::string("ui.giftface.") + (wheel ? "wheel" : "card") + (available ? ".on" : ".off");
   if (SpriteHandle h = engine::Textures::Find(texName)) return h;
   const int s = 320;
-  Painter p(s, s);
+  return Painter::Later(texName, s, s, [wheel, available](Painter& p) {
   if (wheel) {
     DrawWheel(p, {s * 0.5f, s * 0.53f}, s * 0.42f, !available);
     const Color pin = available ? Color::RGB(0xfff3b0) : Grey(Color::RGB(0xfff3b0));
@@ -442,14 +450,14 @@ SpriteHandle GiftFace(bool wheel, bool available) {
     p.FillCircle({s * 0.5f, s * 0.5f}, s * 0.27f, kBlack.WithAlpha(0.55f));
     DrawPadlock(p, {s * 0.5f, s * 0.5f}, s * 0.36f);
   }
-  return p.Commit(texName);
+  });
 }
 
 SpriteHandle DaySlot(bool claimed) {
   const std::string texName = claimed ? "ui.dayslot.claimed" : "ui.dayslot.open";
   if (SpriteHandle h = engine::Textures::Find(texName)) return h;
   const int w = 250, h = 280;
-  Painter p(w, h);
+  return Painter::Later(texName, w, h, [claimed](Painter& p) {
   const Color top = claimed ? Color::RGB(0x3b4660) : Color::RGB(0x3570e0);
   const Color bottom = claimed ? Color::RGB(0x262e40) : Color::RGB(0x1d3f91);
   p.FillRoundRect(0, 6, w, h - 6, 34, Darker(bottom, 0.4f));
@@ -461,16 +469,16 @@ SpriteHandle DaySlot(bool claimed) {
     p.FillCircle({w * 0.5f, h * 0.56f}, 64, C::kGreen.WithAlpha(0.92f));
     GlyphCheck(p, Square(w * 0.5f - 46, h * 0.56f - 46, 92), kWhite);
   }
-  return p.Commit(texName);
+  });
 }
 
 SpriteHandle SlotLocked() {
   if (SpriteHandle h = engine::Textures::Find("ui.dayslot.locked")) return h;
   const int w = 250, h = 280;
-  Painter p(w, h);
-  p.FillRoundRect(0, 0, w, h - 8, 34, Color{0.05f, 0.07f, 0.12f, 0.72f});
-  DrawPadlock(p, {w * 0.5f, h * 0.56f}, 110);
-  return p.Commit("ui.dayslot.locked");
+  return Painter::Later("ui.dayslot.locked", w, h, [](Painter& p) {
+    p.FillRoundRect(0, 0, w, h - 8, 34, Color{0.05f, 0.07f, 0.12f, 0.72f});
+    DrawPadlock(p, {w * 0.5f, h * 0.56f}, 110);
+  });
 }
 
 ScreensArt Draw() {
@@ -505,9 +513,7 @@ ScreensArt Draw() {
   auto named = [](const char* name, int w, int h, auto&& draw) {
     const std::string texName = std::string("ui.pic.") + name;
     if (SpriteHandle s = engine::Textures::Find(texName)) return s;
-    Painter p(w, h);
-    draw(p);
-    return p.Commit(texName);
+    return Painter::Later(texName, w, h, draw);
   };
   a.heart = named("heart", 128, 128, [](Painter& p) { DrawHeart(p, {64, 62}, 112); });
   a.coin = named("coin", 128, 128, [](Painter& p) { DrawCoin(p, {64, 64}, 58); });
@@ -624,28 +630,28 @@ const ScreensArt& DrawScreensArt() {
 SpriteHandle UiPanel(int w, int h, int radius) {
   const std::string name = SizeName("panel", w, h, C::kPanelTop, radius);
   if (SpriteHandle s = engine::Textures::Find(name)) return s;
-  Painter p(w, h);
+  return Painter::Later(name, w, h, [w, h, radius](Painter& p) {
   const float r = static_cast<float>(radius);
   p.FillRoundRect(0, 0, w, h, r,
                   Paint::Linear({0, 0}, C::kPanelTop, {0, float(h)}, C::kPanelBottom));
   p.StrokeRoundRect(3, 3, w - 6, h - 6, r - 3, 5, Color{1, 1, 1, 0.16f});
   p.FillRoundRect(r * 0.6f, 10, w - r * 1.2f, 6, 3, Color{1, 1, 1, 0.10f});
-  return p.Commit(name);
+  });
 }
 
 SpriteHandle UiPill(int w, int h) {
   const std::string name = SizeName("pill", w, h, Color{0, 0, 0, 0.4f});
   if (SpriteHandle s = engine::Textures::Find(name)) return s;
-  Painter p(w, h);
-  p.FillRoundRect(0, 0, w, h, h * 0.5f, Color{0.02f, 0.04f, 0.1f, 0.55f});
-  p.StrokeRoundRect(2, 2, w - 4, h - 4, h * 0.5f - 2, 3, Color{1, 1, 1, 0.16f});
-  return p.Commit(name);
+  return Painter::Later(name, w, h, [w, h](Painter& p) {
+    p.FillRoundRect(0, 0, w, h, h * 0.5f, Color{0.02f, 0.04f, 0.1f, 0.55f});
+    p.StrokeRoundRect(2, 2, w - 4, h - 4, h * 0.5f - 2, 3, Color{1, 1, 1, 0.16f});
+  });
 }
 
 SpriteHandle UiButton(int w, int h, Color color) {
   const std::string name = SizeName("button", w, h, color);
   if (SpriteHandle s = engine::Textures::Find(name)) return s;
-  Painter p(w, h);
+  return Painter::Later(name, w, h, [w, h, color](Painter& p) {
   const float lip = std::max(6.0f, h * 0.06f);
   const float r = std::min((h - lip) * 0.5f, 52.0f);
   p.FillRoundRect(0, lip, w, h - lip, r, Darker(color, 0.42f));
@@ -654,28 +660,28 @@ SpriteHandle UiButton(int w, int h, Color color) {
   p.FillRoundRect(r * 0.55f, (h - lip) * 0.08f, w - r * 1.1f, (h - lip) * 0.3f, r * 0.5f,
                   Color{1, 1, 1, 0.16f});
   p.StrokeRoundRect(1.5f, 1.5f, w - 3, h - lip - 3, r - 1.5f, 3, Color{1, 1, 1, 0.22f});
-  return p.Commit(name);
+  });
 }
 
 SpriteHandle UiRoundButton(int size, Color color) {
   const std::string name = SizeName("round", size, size, color);
   if (SpriteHandle s = engine::Textures::Find(name)) return s;
-  Painter p(size, size);
+  return Painter::Later(name, size, size, [size, color](Painter& p) {
   const float lip = std::max(6.0f, size * 0.05f);
   const float r = (size - lip) * 0.5f;
   p.FillCircle({size * 0.5f, r + lip}, r, Darker(color, 0.42f));
   p.FillCircle({size * 0.5f, r}, r,
                Paint::Linear({0, 0}, Lighter(color, 0.22f), {0, 2 * r}, Darker(color, 0.06f)));
   p.StrokeCircle({size * 0.5f, r}, r - 2, 3, Color{1, 1, 1, 0.22f});
-  return p.Commit(name);
+  });
 }
 
 SpriteHandle UiShade(Color top, Color bottom) {
   const std::string name = SizeName("shade", 8, 256, top) + SizeName("", 0, 0, bottom);
   if (SpriteHandle s = engine::Textures::Find(name)) return s;
-  Painter p(8, 256);
-  p.FillRect(0, 0, 8, 256, Paint::Linear({0, 0}, top, {0, 256}, bottom));
-  return p.Commit(name);
+  return Painter::Later(name, 8, 256, [top, bottom](Painter& p) {
+    p.FillRect(0, 0, 8, 256, Paint::Linear({0, 0}, top, {0, 256}, bottom));
+  });
 }
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #pragma once
-/// The pictures of the screens, drawn at start-up with engine::Painter: panels and button faces
+/// The pictures of the screens, set up at start-up and painted with engine::Painter when first
+/// drawn: panels and button faces
 /// (sized on request, drawn once per size and colour), icons, the settings toggles with their
 /// on and off looks, the daily-bonus tab, the gift buttons' locked and available faces, the day
 /// slots, the badge, the best-score burst and the prize pictures.

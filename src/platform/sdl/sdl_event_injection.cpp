@@ -67,6 +67,13 @@ bool Key(std::string_view keyName, bool alt, bool repeat) {
   return Push(e);
 }
 
+bool RenderDeviceReset() {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_RENDER_DEVICE_RESET;
+  return Push(e);
+}
+
 bool App(AppChange change) {
   SDL_Event e;
   SDL_zero(e);

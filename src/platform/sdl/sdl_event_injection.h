@@ -26,4 +26,7 @@ bool Key(std::string_view keyName, bool alt = false, bool repeat = false);
 enum class AppChange { Minimized, Restored, Hidden, Shown, FocusLost, FocusGained, Quit };
 bool App(AppChange change);
 
+/// The renderer lost its device and every texture with it (a driver reset, a GPU switch).
+bool RenderDeviceReset();
+
 }  // namespace platform::sdl_inject

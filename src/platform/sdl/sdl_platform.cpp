@@ -74,6 +74,7 @@ class SdlPlatform final : public engine::Platform {
 
   engine::DrawList last_;  ///< the last presented frame, drawn again for a screenshot
   bool hasFrame_ = false;
+  void (*finishFrame_)() = nullptr;  ///< glFinish where the GL driver must be paced by hand
 
   bool background_ = false;
   bool wentBackground_ = false;  ///< during the current poll
@@ -139,8 +140,12 @@ bool SdlPlatform::Open(const SdlOptions& options, std::string* error) {
   }
   if (!renderer_) return fail("cannot create a renderer");
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0)
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     engine::Log::Info(std::string("renderer: ") + info.name);
+    std::string glName;
+    finishFrame_ = SdlRenderer::FrameFinisher(renderer_, &glName);
+    if (finishFrame_) engine::Log::Info("renderer: " + glName + " rasterizes on the CPU; each frame is finished");
+  }
 
   text_ = std::make_unique<SdlText>(renderer_, options.fontDir);
   draw_ = std::make_unique<SdlRenderer>(renderer_, text_.get());
@@ -273,6 +278,7 @@ void SdlPlatform::Present(const engine::DrawList& list) {
   UpdateGeometry();
   draw_->Draw(list, geometry_.viewport);
   SDL_RenderPresent(renderer_);
+  if (finishFrame_) finishFrame_();
   // Copy-assigning keeps the vectors' capacity, so this stops allocating after a few frames.
   last_ = list;
   hasFrame_ = true;

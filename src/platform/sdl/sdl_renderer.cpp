@@ -45,6 +45,22 @@ SdlRenderer::~SdlRenderer() {
   DropTextures();
 }
 
+void (*SdlRenderer::FrameFinisher(SDL_Renderer* renderer, std::string* driverName))() {
+  SDL_RendererInfo info;
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::string(info.name).rfind("opengl", 0) != 0)
+    return nullptr;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+  const std::string name = gl ? reinterpret_cast<const char*>(gl) : "";
+  if (name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos)
+    return nullptr;
+  if (driverName) *driverName = name;
+  return reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+}
+
 void SdlRenderer::DropTextures() {
   for (Uploaded& u : textures_)
     if (u.texture) SDL_DestroyTexture(u.texture);
@@ -64,9 +80,11 @@ SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
   u.source = tex;
   u.version = tex->version;
   u.broken = false;
+  // A painted picture is made now if it was not yet (or was released after an earlier upload).
+  const std::vector<uint32_t>& pixels = engine::Textures::Pixels(handle);
   if (tex->width <= 0 || tex->height <= 0 ||
-      tex->pixels.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height)) {
-    engine::Log::Error("texture '" + tex->name + "': " + std::to_string(tex->pixels.size()) +
+      pixels.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height)) {
+    engine::Log::Error("texture '" + tex->name + "': " + std::to_string(pixels.size()) +
                        " pixels for " + std::to_string(tex->width) + "x" +
                        std::to_string(tex->height) + "; not drawn");
     if (u.texture) SDL_DestroyTexture(u.texture);
@@ -97,9 +115,10 @@ SDL_Texture* SdlRenderer::TextureFor(engine::SpriteHandle handle, bool* skip) {
     SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
   }
-  SDL_UpdateTexture(u.texture, nullptr, tex->pixels.data(), u.w * 4);
-  u.opaque = std::all_of(tex->pixels.begin(), tex->pixels.end(),
-                         [](uint32_t p) { return (p >> 24) == 0xff; });
+  SDL_UpdateTexture(u.texture, nullptr, pixels.data(), u.w * 4);
+  u.opaque = engine::Textures::Opaque(handle);
+  // The renderer holds a fixed picture now; after a device reset it is made again.
+  engine::Textures::ReleasePixels(handle);
   return u.texture;
 }
 
@@ -143,9 +162,7 @@ double SdlRenderer::PixelsFilled(const engine::DrawList& list, const ViewRect& v
   double filled = double(drawableW) * double(drawableH) + double(view.w) * double(view.h);
   if (const engine::DrawQuad* q = FirstQuad(list);
       q && q->texture && q->color.a >= 1.0f && CoversRect(*q, view)) {
-    const engine::Texture* t = engine::Textures::Get(q->texture);
-    if (t && !t->pixels.empty() &&
-        std::all_of(t->pixels.begin(), t->pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; }))
+    if (engine::Textures::Opaque(q->texture))
       filled = double(drawableW) * double(drawableH) - double(view.w) * double(view.h);
   }
   std::vector<SDL_Rect> clips{view};

@@ -1,12 +1,14 @@
 #pragma once
 /// Draws an engine::DrawList with an SDL_Renderer: letterbox bars, quads as triangle pairs
 /// (consecutive quads of one texture go out in one call), text, clip rectangles. Textures are
-/// uploaded from engine::Textures on first use and again when their version changes. Internal
+/// uploaded from engine::Textures on first use and again when their version changes (a fixed
+/// picture's CPU copy is released once it is uploaded, and made again after a reset). Internal
 /// to the SDL backend. Main thread only; the SDL_Renderer must outlive it.
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -37,6 +39,13 @@ class SdlRenderer {
   /// out). Divided by the drawable's pixels it is the frame's overdraw.
   static double PixelsFilled(const engine::DrawList& list, const ViewRect& viewport,
                              int drawableW, int drawableH);
+
+  /// A GL driver that rasterizes on the CPU (Mesa's llvmpipe, softpipe) queues every presented
+  /// frame until it gets round to it: unpaced (no display to wait for, as under the offscreen
+  /// driver) the queue grows by each frame's commands and textures, to gigabytes. For such a
+  /// renderer this gives glFinish, to call after each present so that one frame is in flight
+  /// (what a display's pacing does), and the driver's name; nullptr for any other renderer.
+  static void (*FrameFinisher(SDL_Renderer* renderer, std::string* driverName))();
 
   /// How much darker the bars are than the frame's clear colour (or its background).
   static constexpr float kBarShade = 0.55f;

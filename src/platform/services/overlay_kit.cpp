@@ -31,10 +31,10 @@ SpriteHandle ShadowSprite(Vec2 size, float radius) {
   std::snprintf(name, sizeof name, "svc.shadow.%dx%d.r%d", Px(size.x), Px(size.y), Px(radius));
   if (SpriteHandle h = engine::Textures::Find(name)) return h;
   const float s = kShadowScale, m = kShadowMargin * s;
-  Painter p(Px((size.x + 2 * kShadowMargin) * s), Px((size.y + 2 * kShadowMargin) * s));
+  return Painter::Later(name, Px((size.x + 2 * kShadowMargin) * s), Px((size.y + 2 * kShadowMargin) * s), [=](Painter& p) {
   p.SetShadow({0, kShadowDrop * s}, 22.0f * s, Color{0, 0, 0, 0.45f});
   p.FillRoundRect(m, m, size.x * s, size.y * s, radius * s, Color{0, 0, 0, 0});
-  return p.Commit(name);
+  });
 }
 
 void PaintBall(Painter& p, float c, float r, Color body, Color seam) {
@@ -85,11 +85,12 @@ SpriteHandle PaintIcon(std::string_view iconName) {
   const int n = small ? 64 : 128;
   // Small icons are white silhouettes (how the status bar shows them); large ones are in colour.
   const Color white = colors::kWhite, clear{0, 0, 0, 0};
-  Painter p(n, n);
-  if (iconName.starts_with("ball_")) {
+  const bool ball = iconName.starts_with("ball_"), gift = iconName.starts_with("gift_");
+  return Painter::Later("svc.icon." + std::string(iconName), n, n, [=](Painter& p) {
+  if (ball) {
     PaintBall(p, n * 0.5f, n * 0.44f, small ? white : Color::RGB(0xf57c1f),
               small ? clear : Color::RGB(0x3a1d0a));
-  } else if (iconName.starts_with("gift_")) {
+  } else if (gift) {
     PaintGift(p, static_cast<float>(n), small ? white : Color::RGB(0xe53950),
               small ? Color{1, 1, 1, 0.55f} : Color::RGB(0xffd54f));
   } else {
@@ -97,7 +98,7 @@ SpriteHandle PaintIcon(std::string_view iconName) {
                   small ? white : Color::RGB(0x1a73e8),
                   small ? Color{1, 1, 1, 0.6f} : Color::RGB(0xfbbc04));
   }
-  return p.Commit("svc.icon." + std::string(iconName));
+  });
 }
 
 }  // namespace
@@ -121,12 +122,12 @@ SpriteHandle RoundedSprite(Vec2 size, float radius, float scale) {
   std::snprintf(name, sizeof name, "svc.round.%dx%d.r%d.s%d", Px(size.x), Px(size.y), Px(radius),
                 Px(scale * 100));
   if (SpriteHandle h = engine::Textures::Find(name)) return h;
-  Painter p(Px(size.x * scale), Px(size.y * scale));
+  return Painter::Later(name, Px(size.x * scale), Px(size.y * scale), [=](Painter& p) {
   // White with the faintest top-to-bottom shade, so a tint reads as a lit surface.
   p.FillRoundRect(
       0, 0, size.x * scale, size.y * scale, radius * scale,
       Paint::Linear({0, 0}, Color{1, 1, 1, 1}, {0, size.y * scale}, Color{0.93f, 0.94f, 0.96f, 1}));
-  return p.Commit(name);
+  });
 }
 
 engine::UIImage& Rounded(GameObject& node, Vec2 size, float radius, Color color, bool blocksTaps) {
