@@ -700,15 +700,18 @@ TEST(RenderPainter, BlendsOverWithGradientsAndShadows) {
 }
 
 // ---- steady state ---------------------------------------------------------------------------
+/// Whether this file's operator new is the one counting.
+bool CounterInEffect() {
+  gCounting = true;
+  const long before = gAllocations;
+  delete new int(3);
+  const bool active = gAllocations > before;
+  gCounting = false;
+  return active;
+}
+
 TEST(RenderDrawList, BuildingAllocatesNothingOnceWarm) {
-  {
-    gCounting = true;
-    long before = gAllocations;
-    delete new int(3);
-    bool active = gAllocations > before;
-    gCounting = false;
-    if (!active) GTEST_SKIP() << "another operator new replacement is in effect";
-  }
+  if (!CounterInEffect()) GTEST_SKIP() << "another operator new replacement is in effect";
   Scene scene;
   Camera& cam = MakeCamera(scene);
   for (int i = 0; i < 40; ++i)
@@ -758,14 +761,7 @@ TEST(RenderDrawList, BuildingAllocatesNothingOnceWarm) {
 // coming up on a ring pass) allocates nothing of its own: its colliders made room for their
 // fixtures when they were built.
 TEST(RenderDrawList, APieceSwitchedOnForTheFirstTimeAllocatesNothing) {
-  {
-    gCounting = true;
-    long before = gAllocations;
-    delete new int(3);
-    bool active = gAllocations > before;
-    gCounting = false;
-    if (!active) GTEST_SKIP() << "another operator new replacement is in effect";
-  }
+  if (!CounterInEffect()) GTEST_SKIP() << "another operator new replacement is in effect";
   Scene scene;
   auto piece = [&scene](const char* name) -> GameObject& {
     GameObject& g = scene.CreateObject(name);
