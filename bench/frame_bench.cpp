@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
   std::printf("engine_frame_ns=%.0f\n", engineNs);
   std::printf("bare_box2d_step_ns=%.0f\n", bareNs);
   std::printf("frame_to_physics_ratio=%.3f\n", engineNs / bareNs);
+  std::printf("bodies=%zu\n", r.bare->copies.size());
   std::printf("game_contacts_per_step=%.2f\n",
               double(r.gameContacts) / double(std::max(1LL, r.gameSteps)));
   std::printf("bare_contacts_per_step=%.2f\n", double(bareContacts) / double(std::max<size_t>(1, steps)));
