@@ -187,6 +187,48 @@ TEST(BotLevelVerifier, EverySublevelClearsFromFortyEntryStates) {
                                 << failures;
 }
 
+// A ball that got under a funnel plank (a ring it fell through without scoring) and is
+// kicked, by a player or the bot, whenever it comes to rest. It starts at rest under the left
+// plank of TwinTurnstiles, next to the wall, where the attract mode's ball once stayed for
+// good: each kick drove it back into the wedge between the plank's underside and the wall.
+// Now it must drop away, down the column.
+TEST(Funnel, ABallKickedFromUnderAPlankDropsAwayFromTheWall) {
+  Game g(11, /*noAds=*/true);
+  g.StartRun();
+  int pick = -1;
+  for (size_t i = 0; i < GamePlayManager::Instance->subLevels.size(); ++i)
+    if (GamePlayManager::Instance->subLevels[i]->name() == "TwinTurnstiles") pick = int(i);
+  ASSERT_GE(pick, 0);
+  engine::GameObject* s = PlaceSublevel(pick, 0);
+  ASSERT_NE(s, nullptr);
+  const float ringY = s->Find("Ring")->transform().position().y;
+  engine::GameObject* ball = CameraFollow::Instance->Player;
+  auto* body = ball->GetComponent<engine::Rigidbody2D>();
+  ball->transform().SetPosition({-3.85f, ringY - 0.6f, 0});
+  body->SetVelocity({0, 0});
+
+  // Four quick taps carry it up beside the wall and under the plank; from then on it is
+  // kicked every 8 frames as long as it is held (has moved less than 0.15 since the last
+  // look), as the bot does with a ball at rest.
+  std::vector<engine::Vec2> track;
+  int kicks = 0;
+  float y = 0;
+  for (int f = 0; f < 60 * 10; ++f) {
+    const engine::Vec3 p = ball->transform().position();
+    track.push_back({p.x, p.y});
+    y = p.y;
+    if (y < ringY - 3) break;
+    const bool held = f >= 38 && f % 8 == 6 && (track[f] - track[f - 8]).Length() < 0.15f;
+    const bool tap = f == 0 || f == 11 || f == 22 || f == 30 || held;
+    engine::InputState in;
+    in.pointerDown = in.pointerHeld = in.keyTap = tap;
+    kicks += tap;
+    g.rt.Step(in);
+  }
+  EXPECT_LT(y, ringY - 3) << "the ball is still under the plank after " << kicks << " kicks";
+  EXPECT_GE(kicks, 1);
+}
+
 // The attract mode plays on by itself: through loading and home, every lost run restarted,
 // and the restart's interstitial closed once its close button shows (until then it takes the
 // bot's taps, so that run is lost too).
