@@ -303,6 +303,44 @@ TEST(BotAttract, KeepsPlayingRunAfterRun) {
   EXPECT_GT(t.rings, kRuns) << "about a ring a run or more";
 }
 
+// A run in attract mode that stops getting anywhere is caught, not sat out: the ball is shut in
+// a small box mid-run, so however the bot kicks it never gets deeper. The soak must end that
+// run as stuck, say where (seed, frame, level, ball), and go on to play the next run.
+TEST(BotAttract, ARunThatStopsGettingDeeperIsReportedAndTheNextOnePlays) {
+  app::SoakOptions o;
+  o.seed = 5;
+  o.attract = true;
+  o.stuckSeconds = 3;
+  app::BotSoak soak(o);
+  ASSERT_EQ(soak.error(), "");
+  for (int f = 0; f < 60 * 60 && !(app::LookAtPlay().inPlay && GameManager::LevelCount >= 1); ++f)
+    soak.PlayRun(1);
+  ASSERT_TRUE(app::LookAtPlay().inPlay) << "attract mode never started a run";
+  const engine::Vec3 at = CameraFollow::Instance->Player->transform().position();
+  engine::GameObject& box = soak.runtime().scene().CreateObject("TestBox");
+  box.transform().SetPosition({at.x, at.y, 0});
+  const struct { engine::Vec2 offset, size; } sides[] = {
+      {{0, -1.0f}, {2.4f, 0.2f}}, {{0, 1.0f}, {2.4f, 0.2f}},
+      {{-1.1f, 0}, {0.2f, 2.2f}}, {{1.1f, 0}, {0.2f, 2.2f}}};
+  for (const auto& side : sides) {
+    auto& c = box.AddComponent<engine::BoxCollider2D>();
+    c.SetOffset(side.offset);
+    c.SetSize(side.size);
+  }
+  ASSERT_TRUE(soak.PlayRun()) << "the boxed-in run never ended";
+  const app::SoakTotals& t = soak.totals();
+  EXPECT_EQ(t.stuck, 1);
+  EXPECT_EQ(t.runs, 1);
+  EXPECT_NE(t.stuckReport.find("seed 5 frame "), std::string::npos) << t.stuckReport;
+  EXPECT_NE(t.stuckReport.find("stuck at level "), std::string::npos) << t.stuckReport;
+
+  box.SetActive(false);
+  ASSERT_TRUE(soak.PlayRun()) << "attract mode stopped after the stuck run";
+  EXPECT_EQ(t.runs, 2);
+  EXPECT_EQ(t.lost, 1) << "the next run played on to a game over";
+  EXPECT_EQ(t.stuck, 1);
+}
+
 TEST(StuckDetector, CountsOnlyPlayWithoutNewDepth) {
   app::StuckDetector d(10.0);
   const double dt = 1.0 / 60.0;
