@@ -319,9 +319,12 @@ TEST(BotAttract, ARunThatStopsGettingDeeperIsReportedAndTheNextOnePlays) {
   const engine::Vec3 at = CameraFollow::Instance->Player->transform().position();
   engine::GameObject& box = soak.runtime().scene().CreateObject("TestBox");
   box.transform().SetPosition({at.x, at.y, 0});
-  const struct { engine::Vec2 offset, size; } sides[] = {
-      {{0, -1.0f}, {2.4f, 0.2f}}, {{0, 1.0f}, {2.4f, 0.2f}},
-      {{-1.1f, 0}, {0.2f, 2.2f}}, {{1.1f, 0}, {0.2f, 2.2f}}};
+  const struct {
+    engine::Vec2 offset, size;
+  } sides[] = {{{0, -1.0f}, {2.4f, 0.2f}},
+               {{0, 1.0f}, {2.4f, 0.2f}},
+               {{-1.1f, 0}, {0.2f, 2.2f}},
+               {{1.1f, 0}, {0.2f, 2.2f}}};
   for (const auto& side : sides) {
     auto& c = box.AddComponent<engine::BoxCollider2D>();
     c.SetOffset(side.offset);

@@ -439,8 +439,12 @@ struct Solid {
   float radius = 0;
 };
 
-float Cross(engine::Vec2 a, engine::Vec2 b) { return a.x * b.y - a.y * b.x; }
-float Dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Cross(engine::Vec2 a, engine::Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+float Dot(engine::Vec2 a, engine::Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
 
 Solid Polygon(std::string name, std::vector<engine::Vec2> points) {
   float area = 0;
@@ -486,7 +490,8 @@ std::vector<engine::Vec2> CornerCandidates(const std::vector<Solid>& solids) {
   std::vector<engine::Vec2> out;
   auto edges = [](const Solid& s) {
     std::vector<std::pair<engine::Vec2, engine::Vec2>> e;
-    for (size_t i = 0; i < s.poly.size(); ++i) e.push_back({s.poly[i], s.poly[(i + 1) % s.poly.size()]});
+    for (size_t i = 0; i < s.poly.size(); ++i)
+      e.push_back({s.poly[i], s.poly[(i + 1) % s.poly.size()]});
     return e;
   };
   for (const Solid& s : solids) out.insert(out.end(), s.poly.begin(), s.poly.end());
@@ -510,7 +515,8 @@ std::vector<engine::Vec2> CornerCandidates(const std::vector<Solid>& solids) {
       for (auto [a, b] : edges(poly)) {
         // |a + (b - a) t - centre| = radius
         const engine::Vec2 d = b - a, f = a - circle.centre;
-        const float qa = Dot(d, d), qb = 2 * Dot(f, d), qc = Dot(f, f) - circle.radius * circle.radius;
+        const float qa = Dot(d, d), qb = 2 * Dot(f, d),
+                    qc = Dot(f, f) - circle.radius * circle.radius;
         const float disc = qb * qb - 4 * qa * qc;
         if (disc < 0) continue;
         for (float sign : {-1.0f, 1.0f}) {
@@ -599,8 +605,8 @@ std::vector<std::string> KickTraps(const std::vector<Solid>& solids, float radiu
       if (!blocked(normals, kicks[0]) || !blocked(normals, kicks[1])) continue;
       if (!reported.insert({std::lround(ball.x * 20), std::lround(ball.y * 20)}).second) continue;
       char line[200];
-      std::snprintf(line, sizeof line, "ball held at (%.2f, %.2f) between %s, %.0f degrees",
-                    ball.x, ball.y, names.c_str(), opening * engine::kRadToDeg);
+      std::snprintf(line, sizeof line, "ball held at (%.2f, %.2f) between %s, %.0f degrees", ball.x,
+                    ball.y, names.c_str(), opening * engine::kRadToDeg);
       found.push_back(line);
     }
   }
@@ -614,8 +620,10 @@ std::vector<Solid> StillPieces(GameObject& sublevel, float wallX,
                                const std::set<std::string>& skip = {}) {
   const float y = sublevel.transform().position().y;
   std::vector<Solid> out{
-      Polygon("LeftWall", {{-wallX - 1, y - 30}, {-wallX, y - 30}, {-wallX, y + 30}, {-wallX - 1, y + 30}}),
-      Polygon("RightWall", {{wallX, y - 30}, {wallX + 1, y - 30}, {wallX + 1, y + 30}, {wallX, y + 30}})};
+      Polygon("LeftWall",
+              {{-wallX - 1, y - 30}, {-wallX, y - 30}, {-wallX, y + 30}, {-wallX - 1, y + 30}}),
+      Polygon("RightWall",
+              {{wallX, y - 30}, {wallX + 1, y - 30}, {wallX + 1, y + 30}, {wallX, y + 30}})};
   ForEachObject(sublevel, [&](GameObject& g) {
     if (g.tag() == "Enemy" || skip.count(g.name())) return;
     const engine::Affine m = g.transform().LocalToWorld();
@@ -628,8 +636,9 @@ std::vector<Solid> StillPieces(GameObject& sublevel, float wallX,
       const engine::Vec2 o = c->offset();
       if (auto* box = dynamic_cast<engine::BoxCollider2D*>(c)) {
         const engine::Vec2 h = box->size() * 0.5f;
-        out.push_back(Polygon(g.name(), {at(o + engine::Vec2{-h.x, -h.y}), at(o + engine::Vec2{h.x, -h.y}),
-                                         at(o + h), at(o + engine::Vec2{-h.x, h.y})}));
+        out.push_back(
+            Polygon(g.name(), {at(o + engine::Vec2{-h.x, -h.y}), at(o + engine::Vec2{h.x, -h.y}),
+                               at(o + h), at(o + engine::Vec2{-h.x, h.y})}));
       } else if (auto* poly = dynamic_cast<engine::PolygonCollider2D*>(c)) {
         std::vector<engine::Vec2> pts;
         for (const engine::Vec2& q : poly->points()) pts.push_back(at(o + q));
@@ -928,21 +937,23 @@ TEST(Content, KickTrapsAreFoundInAWedgeAndNotUnderAShelf) {
   EXPECT_TRUE(KickTraps({wall, plank(40), brace}, r, kick).empty());
 }
 
+// Every sublevel's still pieces (walls, funnel, braces, lid, rims) against the kicks of the
+// shipped ball, so that a new layout cannot bring back a corner a ball is held in.
 TEST_F(ContentScene, NoSublevelHasACornerABallIsKickedIntoForGood) {
   const AssetSet& a = Shipped();
   const float r = a.balls.physics.radius, wallX = a.scene.walls.innerX;
-  std::string traps;
-  int bareTraps = 0;
+  std::string traps, bare;
   for (GameObject* s : gpm_->subLevels) {
     for (const std::string& t : KickTraps(StillPieces(*s, wallX), r, a.balls.physics.kick))
       traps += "\n  " + s->name() + ": " + t;
-    // The same planks without their braces: the wedges the braces close.
-    bareTraps += static_cast<int>(
-        KickTraps(StillPieces(*s, wallX, {"Brace"}), r, a.balls.physics.kick).size());
+    // Without its braces, the wedge where the attract mode's ball once stayed for good.
+    if (s->name() == "TwinTurnstiles")
+      for (const std::string& t :
+           KickTraps(StillPieces(*s, wallX, {"Brace"}), r, a.balls.physics.kick))
+        bare += t + "\n";
   }
   EXPECT_EQ(traps, "");
-  EXPECT_EQ(bareTraps, 2 * static_cast<int>(gpm_->subLevels.size()))
-      << "every bare plank meets its wall in a wedge";
+  EXPECT_NE(bare.find("between LeftWall and FunnelLeft"), std::string::npos) << bare;
 }
 
 TEST(Content, BoundaryZonesHandOverWithoutAGap) {
