@@ -3,20 +3,25 @@
 // frame_to_physics_ratio: one headless frame of the demo scene (five sections of static
 // ledges, kinematic rotating bars, hoop sensors, walls and one dynamic ball kicked every half
 // second), with frames of exactly one physics step, divided by one step of a bare b2World
-// holding the same bodies moved the same way. allocs_per_frame: allocations counted through
+// holding copies of the same bodies, every one of them (the ball too) put step by step where
+// the engine had it, so that both worlds meet the same contacts (both counts are printed). allocs_per_frame: allocations counted through
 // the replaced global operator new over steady frames.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bare_replay.h"
 #include "app/demo_content.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/scene.h"
 
 namespace {
@@ -34,78 +39,28 @@ struct EngineScene {
   void Frame() { scene.Frame(engine::InputState{}, 0.02); }
 };
 
-struct BareWorld {
-  b2World world{b2Vec2(0, -9.81f)};
-  std::vector<b2Body*> bars;
-  std::vector<float> barAngles;
-  b2Body* ball = nullptr;
-  int step = 0;
-  bool right = false;
-
-  b2Body* AddBox(const demo::Box& b, b2BodyType type, bool sensor) {
-    b2BodyDef def;
-    def.type = type;
-    def.position.Set(b.x, b.y);
-    def.angle = b.angleDeg * b2_pi / 180;
-    b2Body* body = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(b.w / 2, b.h / 2);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.isSensor = sensor;
-    fd.friction = 0.4f;
-    body->CreateFixture(&fd);
-    return body;
-  }
-  BareWorld() {
-    // The engine keeps every body awake (pieces switched on around a sleeping body would go
-    // unnoticed), so the bare world does too.
-    world.SetAllowSleeping(false);
-    float height = demo::kSections * demo::kSectionSpacing + 20;
-    float midY = -height / 2 + 10;
-    for (int side = -1; side <= 1; side += 2)
-      AddBox({side * demo::kWallX, midY, 0.5f, height, 0}, b2_staticBody, false);
-    for (int s = 0; s < demo::kSections; ++s) {
-      for (int i = 0; i < 4; ++i) AddBox(demo::Ledge(s, i), b2_staticBody, false);
-      for (int i = 0; i < 2; ++i) {
-        demo::Box bar = demo::Bar(s, i);
-        bars.push_back(AddBox(bar, b2_kinematicBody, false));
-        barAngles.push_back(bar.angleDeg);
+/// The demo in steady play with a bare world replaying it: the engine's frames are recorded
+/// step by step (each frame here runs exactly one physics step) for the copies to follow.
+struct Recorded {
+  EngineScene s;
+  std::unique_ptr<bench::BareReplay> bare;
+  long long gameContacts = 0, gameSteps = 0;
+  explicit Recorded(int frames) {
+    for (int i = 0; i < 200; ++i) s.Frame();
+    b2World& w = s.scene.physics().world();
+    bare = std::make_unique<bench::BareReplay>(w);
+    for (int i = 0; i < frames; ++i) {
+      s.scene.physics().SyncTransforms();  // the poses the step starts from
+      bare->Record();
+      const long long s0 = s.scene.physicsSteps();
+      s.Frame();
+      if (s.scene.physicsSteps() == s0) {
+        bare->Unrecord();
+      } else {
+        gameContacts += bench::TouchingContacts(w);
+        ++gameSteps;
       }
-      AddBox(demo::Hoop(s), b2_staticBody, true);
     }
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(0, 6);
-    ball = world.CreateBody(&def);
-    b2CircleShape circle;
-    circle.m_radius = demo::kBallRadius;
-    b2FixtureDef fd;
-    fd.shape = &circle;
-    fd.density = 1.0f;
-    fd.friction = 0.4f;
-    fd.restitution = 0.3f;
-    ball->CreateFixture(&fd);
-    b2MassData md;
-    ball->GetMassData(&md);
-    md.I *= 1.0f / md.mass;
-    md.mass = 1;
-    ball->SetMassData(&md);
-  }
-  void Step() {
-    // The same work the engine does for these bodies: bars turned by their transforms, a
-    // kick every 25 steps.
-    for (size_t i = 0; i < bars.size(); ++i) {
-      barAngles[i] += demo::kBarSpeedDeg * 0.02f;
-      bars[i]->SetTransform(bars[i]->GetPosition(), barAngles[i] * b2_pi / 180);
-    }
-    if (++step % 25 == 0) {
-      right = !right;
-      ball->SetLinearVelocity(b2Vec2(0, 0));
-      ball->ApplyLinearImpulseToCenter(b2Vec2(right ? demo::kKickX : -demo::kKickX, demo::kKickY),
-                                       true);
-    }
-    world.Step(0.02f, 8, 3);
   }
 };
 
@@ -117,9 +72,8 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame);
 
 void BM_BareBox2DStep(benchmark::State& state) {
-  BareWorld w;
-  for (int i = 0; i < 200; ++i) w.Step();
-  for (auto _ : state) w.Step();
+  Recorded r(500);
+  for (auto _ : state) r.bare->Step();
 }
 BENCHMARK(BM_BareBox2DStep);
 
@@ -139,16 +93,22 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  // Headline figures: best of several rounds, each over the same number of frames/steps.
+  // Headline figures: best of several rounds, each over the same number of frames/steps, the
+  // engine's and the bare world's rounds taking turns (a busy machine slows both alike).
   constexpr int kCalls = 20000;
   double engineNs = 1e30, bareNs = 1e30;
+  Recorded r(1000);
   for (int round = 0; round < 5; ++round) {
-    EngineScene s;
-    for (int i = 0; i < 200; ++i) s.Frame();
-    engineNs = std::min(engineNs, NanosPerCall([&] { s.Frame(); }, kCalls));
-    BareWorld w;
-    for (int i = 0; i < 200; ++i) w.Step();
-    bareNs = std::min(bareNs, NanosPerCall([&] { w.Step(); }, kCalls));
+    engineNs = std::min(engineNs, NanosPerCall([&] { r.s.Frame(); }, kCalls));
+    bareNs = std::min(bareNs, NanosPerCall([&] { r.bare->Step(); }, kCalls));
+  }
+  // The bare world's contacts over the recorded stretch, from its start.
+  long long bareContacts = 0;
+  const size_t steps = r.bare->poses.size();
+  while (r.bare->step % steps != 0) r.bare->Step();
+  for (size_t i = 0; i < steps; ++i) {
+    r.bare->Step();
+    bareContacts += bench::TouchingContacts(r.bare->world);
   }
   EngineScene s;
   for (int i = 0; i < 500; ++i) s.Frame();  // warm: pools and buffers at their working size
@@ -160,6 +120,10 @@ int main(int argc, char** argv) {
   std::printf("engine_frame_ns=%.0f\n", engineNs);
   std::printf("bare_box2d_step_ns=%.0f\n", bareNs);
   std::printf("frame_to_physics_ratio=%.3f\n", engineNs / bareNs);
+  std::printf("bodies=%zu\n", r.bare->copies.size());
+  std::printf("game_contacts_per_step=%.2f\n",
+              double(r.gameContacts) / double(std::max(1LL, r.gameSteps)));
+  std::printf("bare_contacts_per_step=%.2f\n", double(bareContacts) / double(std::max<size_t>(1, steps)));
   std::printf("allocs_per_frame=%.4f\n", allocs);
   return 0;
 }

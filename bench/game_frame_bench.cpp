@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bare_replay.h"
 #include "bench_support.h"
 #include "app/autoplay_bot.h"
 #include "app/game_paths.h"
@@ -36,7 +37,9 @@
 
 namespace {
 
+using bench::BareReplay;
 using bench::NanosPerCall;
+using bench::TouchingContacts;
 using bench::PressIntoPlay;
 using bench::TempDir;
 
@@ -74,180 +77,6 @@ struct GameInPlay {
     rt.Step(in);
   }
 };
-
-/// Copies of every body of the engine's world, and the poses the engine gave its moved
-/// bodies at each step, to replay.
-struct BareReplay {
-  b2World world{b2Vec2(0, -9.81f)};
-  std::vector<b2Body*> copies;                  // same order as the engine's body list
-  std::vector<const b2Body*> sources;
-  // Per recorded step, per body: where the engine had put it. The angle is kept as Box2D's
-  // own (unwrapped) angle, so the replay compares and sets it without any trigonometry.
-  struct Pose {
-    b2Vec2 p;
-    float angle;
-  };
-  std::vector<std::vector<Pose>> poses;
-  struct Motion {
-    b2Vec2 v;
-    float w;
-  };
-  std::vector<std::vector<Motion>> velocities;  // dynamic bodies only matter
-  // Per recorded step, the polygon fixtures whose shape the engine changed (a scaling or
-  // tilting obstacle does every step): a game written on bare Box2D would set those polygons
-  // too. Worked out while recording, so the replay does only the setting.
-  struct Polygon {
-    int count = 0;
-    b2Vec2 v[b2_maxPolygonVertices];
-  };
-  struct ShapeChange {
-    size_t body;         // index into copies
-    b2Fixture* fixture;  // the copy's fixture
-    Polygon polygon;
-  };
-  std::vector<std::vector<ShapeChange>> shapes;
-  std::vector<std::pair<size_t, b2Fixture*>> copyPolygons;  // (body, fixture) in source order
-  std::vector<Polygon> lastSeen;                            // same order
-  size_t step = 0;
-  long long reshapes = 0, shapeSteps = 0;  // shapes set, over the steps that replay them
-  std::vector<char> reshapedBody;  // per copy, this step
-  bool replayShapes = true;  // off: poses only, the shapes stay as they were copied
-  const std::vector<ShapeChange> noChanges;
-
-  explicit BareReplay(b2World& engineWorld) {
-    world.SetGravity(engineWorld.GetGravity());
-    world.SetAllowSleeping(false);
-    for (b2Body* b = engineWorld.GetBodyList(); b; b = b->GetNext()) {
-      b2BodyDef def;
-      def.type = b->GetType();
-      def.position = b->GetPosition();
-      def.angle = b->GetAngle();
-      def.linearVelocity = b->GetLinearVelocity();
-      def.angularVelocity = b->GetAngularVelocity();
-      def.gravityScale = b->GetGravityScale();
-      def.fixedRotation = b->IsFixedRotation();
-      def.bullet = b->IsBullet();
-      def.enabled = b->IsEnabled();
-      b2Body* copy = world.CreateBody(&def);
-      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-        b2FixtureDef fd;
-        fd.shape = f->GetShape();
-        fd.density = f->GetDensity();
-        fd.friction = f->GetFriction();
-        fd.restitution = f->GetRestitution();
-        fd.isSensor = f->IsSensor();
-        fd.filter = f->GetFilterData();
-        copy->CreateFixture(&fd);
-      }
-      b2MassData md;
-      b->GetMassData(&md);
-      copy->SetMassData(&md);
-      copies.push_back(copy);
-      sources.push_back(b);
-    }
-    // Fixtures were copied in list order and Box2D puts a new fixture first, so each copy
-    // lists its fixtures the other way round.
-    for (size_t i = 0; i < copies.size(); ++i) {
-      const size_t first = copyPolygons.size();
-      for (b2Fixture* f = copies[i]->GetFixtureList(); f; f = f->GetNext())
-        if (f->GetType() == b2Shape::e_polygon) copyPolygons.push_back({i, f});
-      std::reverse(copyPolygons.begin() + first, copyPolygons.end());
-    }
-    reshapedBody.assign(copies.size(), 0);
-    lastSeen.resize(copyPolygons.size());
-    size_t k = 0;
-    for (const b2Body* b : sources) {
-      std::vector<const b2Fixture*> fs;
-      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-        if (f->GetType() == b2Shape::e_polygon) fs.push_back(f);
-      for (const b2Fixture* f : fs) lastSeen[k++] = PolygonOf(f);
-    }
-  }
-  static Polygon PolygonOf(const b2Fixture* f) {
-    const auto* shape = static_cast<const b2PolygonShape*>(f->GetShape());
-    Polygon poly;
-    poly.count = shape->m_count;
-    std::copy(shape->m_vertices, shape->m_vertices + shape->m_count, poly.v);
-    return poly;
-  }
-  void Record() {
-    std::vector<Pose> p;
-    std::vector<Motion> v;
-    p.reserve(sources.size());
-    v.reserve(sources.size());
-    for (const b2Body* b : sources) {
-      p.push_back({b->GetPosition(), b->GetAngle()});
-      v.push_back({b->GetLinearVelocity(), b->GetAngularVelocity()});
-    }
-    poses.push_back(std::move(p));
-    velocities.push_back(std::move(v));
-    std::vector<ShapeChange> changes;
-    size_t k = 0;
-    for (const b2Body* b : sources) {
-      std::vector<const b2Fixture*> fs;
-      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-        if (f->GetType() == b2Shape::e_polygon) fs.push_back(f);
-      for (const b2Fixture* f : fs) {
-        const Polygon now = PolygonOf(f);
-        Polygon& last = lastSeen[k];
-        if (now.count != last.count || !std::equal(now.v, now.v + now.count, last.v)) {
-          changes.push_back({copyPolygons[k].first, copyPolygons[k].second, now});
-          last = now;
-        }
-        ++k;
-      }
-    }
-    changes.insert(changes.begin(), pendingShapes.begin(), pendingShapes.end());
-    pendingShapes.clear();
-    shapes.push_back(std::move(changes));
-  }
-  /// Drops the last recording (the frame it was taken for ran no physics step).
-  void Unrecord() {
-    poses.pop_back();
-    velocities.pop_back();
-    // The shapes seen stay seen: the next recording's changes are relative to them, so this
-    // frame's changes move into the next step's list.
-    pendingShapes.insert(pendingShapes.end(), shapes.back().begin(), shapes.back().end());
-    shapes.pop_back();
-  }
-  std::vector<ShapeChange> pendingShapes;
-  // The engine moves bodies by their transforms; the ball goes where the game took it (its
-  // pose and velocity set before every step, so it never drifts off the game's path and meets
-  // what the game's ball met). Then step.
-  void Step() {
-    const auto& p = poses[step % poses.size()];
-    const auto& v = velocities[step % poses.size()];
-    for (const ShapeChange& ch : replayShapes ? shapes[step % poses.size()] : noChanges) {
-      static_cast<b2PolygonShape*>(ch.fixture->GetShape())->Set(ch.polygon.v, ch.polygon.count);
-      reshapedBody[ch.body] = true;
-      ++reshapes;
-    }
-    shapeSteps += replayShapes;
-    for (size_t i = 0; i < copies.size(); ++i) {
-      b2Body* c = copies[i];
-      const bool reshaped = reshapedBody[i];
-      reshapedBody[i] = false;
-      const Pose& t = p[i];
-      if (c->GetType() == b2_dynamicBody) {
-        c->SetTransform(t.p, t.angle);
-        c->SetLinearVelocity(v[i].v);
-        c->SetAngularVelocity(v[i].w);
-        continue;
-      }
-      if (reshaped || t.p != c->GetPosition() || t.angle != c->GetAngle())
-        c->SetTransform(t.p, t.angle);  // also refreshes the bounds of new shapes
-    }
-    world.Step(0.02f, 8, 3);
-    ++step;
-  }
-};
-
-/// Contacts whose shapes touch right now (sensor overlaps included).
-int TouchingContacts(b2World& world) {
-  int n = 0;
-  for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) n += c->IsTouching();
-  return n;
-}
 
 struct TempRun {
   TempDir dir;
@@ -378,10 +207,13 @@ int main(int argc, char** argv) {
   double engineNsPerFrame = 0, engineNsPerStep = 0, bareNsPerStep = 0, posesOnlyNsPerStep = 0,
          allocs = 0, gameContactsPerStep = 0, bareContactsPerStep = 0;
   int bodies = 0;
-  {
-    GameInPlay g(3);
+  // The hovering ball of some seeds drifts into an obstacle on the way (new content moves
+  // that); the first seed from 3 on whose run stays in play through the whole stretch counts.
+  unsigned long long steadySeed = 0;
+  for (unsigned long long seed = 3; seed < 20 && !steadySeed; ++seed) {
+    GameInPlay g(seed);
     if (!g.ok) {
-      std::fprintf(stderr, "could not bring a run to five sublevels\n");
+      std::fprintf(stderr, "could not bring a run to five sublevels (seed %llu)\n", seed);
       return 1;
     }
     for (int i = 0; i < 120; ++i) g.Frame();
@@ -428,19 +260,19 @@ int main(int argc, char** argv) {
       bare.replayShapes = true;
     }
     allocs = double(allocated) / (kRounds * kFrames);
+    // A run that ended on the way would have measured a frozen ball: not steady play.
+    if (!(app::ActivePopup() == 0 && GameManager::isGameStarted &&
+          GamePlayManager::Instance->Level.size() == 5))
+      continue;
+    steadySeed = seed;
     const engine::PhysicsWorld::SyncCounts& c1 = g.rt.scene().physics().syncCounts();
     const double n = double(g.rt.scene().physicsSteps() - steps0);
+    std::printf("steady_seed=%llu\n", seed);
     std::printf("synced_per_step: changed=%.2f turned_or_scaled=%.2f moved=%.2f reshaped=%.2f "
                 "rebuilt=%.2f\n",
                 (c1.changed - c0.changed) / n, (c1.turnedOrScaled - c0.turnedOrScaled) / n,
                 (c1.moved - c0.moved) / n, (c1.reshaped - c0.reshaped) / n,
                 (c1.rebuilt - c0.rebuilt) / n);
-    // A run that ended on the way would have measured a frozen ball: not steady play.
-    if (!(app::ActivePopup() == 0 && GameManager::isGameStarted &&
-          GamePlayManager::Instance->Level.size() == 5)) {
-      std::fprintf(stderr, "the run did not stay in play through the measurement\n");
-      return 1;
-    }
     engineNsPerStep = best;
     engineNsPerFrame = bestFrame;
     bareNsPerStep = bareBest;
@@ -455,6 +287,10 @@ int main(int argc, char** argv) {
     }
     gameContactsPerStep = double(gameContacts) / double(std::max(1LL, gameContactSteps));
     bareContactsPerStep = double(bareContacts) / double(std::max(1LL, bareContactSteps));
+  }
+  if (!steadySeed) {
+    std::fprintf(stderr, "no run stayed in play through the measurement\n");
+    return 1;
   }
 
   // Real play: the bot's run replayed without it; per frame the least CPU time of the rounds
@@ -491,7 +327,8 @@ int main(int argc, char** argv) {
 
   // Attract mode: the bot plays and drives the menus; its own share of each frame is timed
   // around its Think, which the runtime would otherwise call first thing in the frame.
-  double botShare = 0, attractAllocs = 0, attractFrameUs = 0;
+  double botShare = 0, attractAllocs = 0, attractFrameUs = 0, attractBotAllocs = 0,
+         attractPlayAllocs = 0, attractPlayShare = 0;
   {
     TempRun t(5);
     if (!t.ok) return 1;
@@ -502,19 +339,35 @@ int main(int argc, char** argv) {
       t.rt.Step(in);
     }
     int64_t botNs = 0, totalNs = 0;
+    // Allocations are told apart by where they came: in the bot, in frames of play (a run on,
+    // no screen over it, before and after the frame), and in the rest (game over, restart,
+    // menus).
+    long long botAllocs = 0, playAllocs = 0, playFrames = 0;
+    auto inPlay = [] { return GameManager::isGameStarted && app::ActivePopup() == 0; };
     const long long a0 = bench::Allocations();
     constexpr int kAttractFrames = 3600;
     for (int i = 0; i < kAttractFrames; ++i) {
       engine::InputState in;
+      const bool playing = inPlay();
+      const long long b0 = bench::Allocations();
       const int64_t t0 = engine::FrameTimer::ThreadCpuNanos();
       bot.Think(in);
       const int64_t t1 = engine::FrameTimer::ThreadCpuNanos();
+      const long long b1 = bench::Allocations();
       t.rt.Step(in);
       const int64_t t2 = engine::FrameTimer::ThreadCpuNanos();
       botNs += t1 - t0;
       totalNs += t2 - t0;
+      botAllocs += b1 - b0;
+      if (playing && inPlay()) {
+        playAllocs += bench::Allocations() - b0;
+        ++playFrames;
+      }
     }
     attractAllocs = double(bench::Allocations() - a0) / kAttractFrames;
+    attractBotAllocs = double(botAllocs) / kAttractFrames;
+    attractPlayAllocs = double(playAllocs) / double(std::max(1LL, playFrames));
+    attractPlayShare = double(playFrames) / kAttractFrames;
     botShare = totalNs > 0 ? double(botNs) / double(totalNs) : 0;
     attractFrameUs = double(totalNs) / kAttractFrames / 1e3;
   }
@@ -572,6 +425,9 @@ int main(int argc, char** argv) {
               double(std::accumulate(gameOver.begin(), gameOver.end(), int64_t(0))) / 1e3);
   std::printf("attract_frame_us=%.1f\n", attractFrameUs);
   std::printf("attract_allocs_per_frame=%.4f\n", attractAllocs);
+  std::printf("attract_bot_allocs_per_frame=%.4f\n", attractBotAllocs);
+  std::printf("attract_play_allocs_per_frame=%.4f (%.0f %% of the frames)\n", attractPlayAllocs,
+              100 * attractPlayShare);
   std::printf("attract_bot_share=%.3f\n", botShare);
   if (kRuns > 0) std::printf("bot_rings_per_run=%.2f\n", ringsTotal / kRuns);
   return 0;

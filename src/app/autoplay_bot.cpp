@@ -21,6 +21,7 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr int kHorizonSteps = 70;  // 1.4 s of flight looked at
 constexpr int kSampleEvery = 2;    // obstacle checks every other step
+constexpr int kSamples = (kHorizonSteps + kSampleEvery - 1) / kSampleEvery;
 constexpr float kSpeedCap = 12.0f;
 constexpr float kWallInner = 4.2f;  // where the ball's centre meets a side wall
 constexpr float kMargin = 0.16f;    // clearance kept from obstacles
@@ -46,7 +47,9 @@ struct Plan {
 
 AutoplayBot::AutoplayBot(engine::Scene& scene, bool driveMenus)
     : scene_(scene), driveMenus_(driveMenus) {
-  enemies_.reserve(64);
+  enemies_.reserve(128);
+  foresight_.reserve(128 * kSamples);
+  near_.reserve(128);
   columnTop_ = scene.Find("ColumnTop");
 }
 
@@ -56,31 +59,57 @@ void AutoplayBot::Reset() {
   haveLowest_ = false;
 }
 
-void AutoplayBot::CollectEnemies() {
-  enemies_.clear();
+void AutoplayBot::IndexColliders() {
+  if (scene_.componentsVersion() == candidatesVersion_) return;
+  candidates_.clear();
   for (engine::Component* c : scene_.components()) {
-    if (!c || !c->isActiveAndEnabled()) continue;
     auto* col = dynamic_cast<engine::Collider2D*>(c);
-    if (!col || col->isTrigger() || col->gameObject().tag() != "Enemy") continue;
+    if (!col) continue;
     engine::GameObject& g = col->gameObject();
-    const engine::Vec3 at = g.transform().position();
-    const Rotator* rot = g.GetComponent<Rotator>();
     // A patrol may carry the obstacle from its parent (a saw riding a track).
     const Patrol* patrol = g.GetComponent<Patrol>();
     if (!patrol && g.parent()) patrol = g.parent()->GetComponent<Patrol>();
-    Enemy e{col, {at.x, at.y}, rot ? rot->rotateSpeed : 0.0f, patrol};
-    const Spin* spin = g.GetComponent<Spin>();
-    auto* box = dynamic_cast<engine::BoxCollider2D*>(col);
-    if (spin && box && !rot) {
+    candidates_.push_back({col, g.GetComponent<Rotator>(), patrol, g.GetComponent<Spin>(),
+                           dynamic_cast<engine::BoxCollider2D*>(col)});
+  }
+  candidatesVersion_ = scene_.componentsVersion();
+}
+
+void AutoplayBot::CollectEnemies() {
+  IndexColliders();
+  enemies_.clear();
+  for (const Candidate& cand : candidates_) {
+    engine::Collider2D* col = cand.collider;
+    if (!col->isActiveAndEnabled() || col->isTrigger() || col->gameObject().tag() != "Enemy")
+      continue;
+    engine::GameObject& g = col->gameObject();
+    const engine::Vec3 at = g.transform().position();
+    const Rotator* rot = cand.rotator;
+    Enemy e{col, {at.x, at.y}, rot ? rot->rotateSpeed : 0.0f, cand.patrol};
+    if (cand.spin && cand.box && !rot) {
       const engine::Affine m = g.transform().LocalToWorld();
       const engine::Vec3 sc = g.transform().localScale();
       e.spinning = true;
       e.spinAngle = std::atan2(-m.cx.z, m.cx.x);
-      e.spinSpeed = spin->speed * engine::kDegToRad;
-      e.halfSize = {box->size().x * 0.5f * std::fabs(sc.x), box->size().y * 0.5f * std::fabs(sc.y)};
+      e.spinSpeed = cand.spin->speed * engine::kDegToRad;
+      e.halfSize = {cand.box->size().x * 0.5f * std::fabs(sc.x),
+                    cand.box->size().y * 0.5f * std::fabs(sc.y)};
+      e.reach = e.halfSize.Length();  // it is tested at its full width
+    } else {
+      e.reach = col->ReachFrom(e.pivot);
     }
+    // A patrol carries it at most from one end of its track to the other; the rest covers
+    // rounding.
+    if (e.patrol) {
+      const engine::Vec3 track = e.patrol->position2 - e.patrol->position1;
+      e.reach += std::sqrt(track.x * track.x + track.y * track.y);
+    }
+    e.reach += 0.01f;
     enemies_.push_back(e);
   }
+  foresight_.resize(enemies_.size() * kSamples);
+  ++planning_;
+  planningNow_ = engine::Time::time();
 }
 
 namespace {
@@ -93,31 +122,74 @@ engine::Vec3 PatrolAt(const Patrol& p, double t) {
 }
 }  // namespace
 
-bool AutoplayBot::HitsEnemy(engine::Vec2 c, float radius, float ahead) const {
+const AutoplayBot::Foresight& AutoplayBot::ForeseeEnemy(size_t i, int sample) {
+  Foresight& f = foresight_[i * kSamples + sample];
+  if (f.madeFor == planning_) return f;
+  f.madeFor = planning_;
+  const Enemy& e = enemies_[i];
+  const float ahead = (sample * kSampleEvery + 1) * kStep;
+  // Undo its travel and its turn.
+  f.shift = {0, 0};
+  if (e.patrol) {
+    engine::Vec3 a = PatrolAt(*e.patrol, planningNow_),
+                 b = PatrolAt(*e.patrol, planningNow_ + ahead);
+    f.shift = {b.x - a.x, b.y - a.y};
+  }
+  if (e.spinning) {
+    f.halfWidth = e.halfSize.x * std::fabs(std::cos(e.spinAngle + e.spinSpeed * ahead));
+  } else {
+    const float turn = -e.degreesPerSecond * ahead * engine::kDegToRad;
+    f.cs = std::cos(turn);
+    f.sn = std::sin(turn);
+  }
+  return f;
+}
+
+void AutoplayBot::SelectNear(const engine::Vec2* points, int count, float radius) {
+  near_.clear();
+  if (count == 0) return;
+  engine::Vec2 lo = points[0], hi = points[0];
+  for (int k = 1; k < count; ++k) {
+    lo = {std::min(lo.x, points[k].x), std::min(lo.y, points[k].y)};
+    hi = {std::max(hi.x, points[k].x), std::max(hi.y, points[k].y)};
+  }
+  const float spread = (radius + margin_) * 1.42f;  // as HitsEnemy reaches around a point
+  for (size_t i = 0; i < enemies_.size(); ++i) {
+    const Enemy& e = enemies_[i];
+    const float dx = std::max({lo.x - e.pivot.x, 0.0f, e.pivot.x - hi.x});
+    const float dy = std::max({lo.y - e.pivot.y, 0.0f, e.pivot.y - hi.y});
+    const float near = e.reach + spread;
+    if (dx * dx + dy * dy <= near * near) near_.push_back(i);
+  }
+}
+
+bool AutoplayBot::HitsEnemy(engine::Vec2 c, float radius, int sample) {
   const float rr = radius + margin_;
   const float d = rr * 0.72f;
   const engine::Vec2 probes[5] = {
       c, {c.x + d, c.y + d}, {c.x - d, c.y + d}, {c.x + d, c.y - d}, {c.x - d, c.y - d}};
-  const double now = engine::Time::time();
-  for (const Enemy& e : enemies_) {
-    // Move the probe into where the obstacle is now: undo its travel and its turn.
-    engine::Vec2 shift{0, 0};
-    if (e.patrol) {
-      engine::Vec3 a = PatrolAt(*e.patrol, now), b = PatrolAt(*e.patrol, now + ahead);
-      shift = {b.x - a.x, b.y - a.y};
-    }
+  // The probes lie within 1.02 rr of the centre; a spinning bar meets a centre up to rr away
+  // on both axes, 1.42 rr at its corners.
+  const float spread = rr * 1.42f;
+  for (const size_t i : near_) {
+    const Enemy& e = enemies_[i];
+    const engine::Vec2 off = c - e.pivot;
+    const float near = e.reach + spread;
+    if (off.x * off.x + off.y * off.y > near * near) continue;  // out of its reach
+    const Foresight& f = ForeseeEnemy(i, sample);
+    // Move the probe into where the obstacle is now.
     if (e.spinning) {
-      const float halfWidth = e.halfSize.x * std::fabs(std::cos(e.spinAngle + e.spinSpeed * ahead));
-      const engine::Vec2 q = c - shift - e.pivot;
-      if (std::fabs(q.x) < halfWidth + rr && std::fabs(q.y) < e.halfSize.y + rr) return true;
+      const engine::Vec2 q = c - f.shift - e.pivot;
+      if (std::fabs(q.x) < f.halfWidth + rr && std::fabs(q.y) < e.halfSize.y + rr) return true;
       continue;
     }
-    const float turn = -e.degreesPerSecond * ahead * engine::kDegToRad;
-    const float cs = std::cos(turn), sn = std::sin(turn);
+    const float shapeReach = e.reach * e.reach;
     for (const engine::Vec2& q0 : probes) {
-      engine::Vec2 q = q0 - shift - e.pivot;
-      if (q.x * q.x + q.y * q.y > 36.0f) break;  // nothing of it reaches this far
-      engine::Vec2 local{q.x * cs - q.y * sn, q.x * sn + q.y * cs};
+      engine::Vec2 q = q0 - f.shift - e.pivot;
+      const float qq = q.x * q.x + q.y * q.y;
+      if (qq > 36.0f) break;          // nothing of it reaches this far
+      if (qq > shapeReach) continue;  // nor its shape
+      engine::Vec2 local{q.x * f.cs - q.y * f.sn, q.x * f.sn + q.y * f.cs};
       if (e.collider->OverlapPoint(e.pivot + local)) return true;
     }
   }
@@ -191,8 +263,13 @@ bool AutoplayBot::WantsTap() {
   CollectEnemies();
   const float ceiling = CeilingAbove(pos.y);
 
+  // Per obstacle check of the flight without a tap: whether it hits (-1: not looked at yet).
+  int8_t untappedHits[kSamples];
+  std::fill(std::begin(untappedHits), std::end(untappedHits), int8_t{-1});
   // Scores a plan: surviving matters most, then where it crosses the ring's height.
   auto score = [&](const Plan& plan) {
+    engine::Vec2 checks[kSamples];
+    int checked = 0;
     engine::Vec2 p = pos, v = vel;
     bool flying = body->bodyType() == engine::BodyType::Dynamic;
     float best = 0;
@@ -223,9 +300,18 @@ bool AutoplayBot::WantsTap() {
         p = next;
       }
       // Daring, a hit further ahead than a dodge is left to the obstacles' motion.
-      if ((!daring || s < kDodgeSteps) && s % kSampleEvery == 0 &&
-          HitsEnemy(p, radius, (s + 1) * kStep))
-        return -1000.0f + s;  // later is better
+      if ((!daring || s < kDodgeSteps) && s % kSampleEvery == 0) checks[checked++] = p;
+    }
+    // The flight does not depend on what it meets, so the obstacles are looked up after it:
+    // the earliest hit counts.
+    // Before its tap a plan flies where the plan without one does, so those checks are shared.
+    SelectNear(checks, checked, radius);
+    for (int k = 0; k < checked; ++k) {
+      const bool shared = plan.tapAt < 0 || k * kSampleEvery < plan.tapAt;
+      int8_t& memo = untappedHits[k];
+      const bool hit = shared && memo >= 0 ? memo != 0 : HitsEnemy(checks[k], radius, k);
+      if (shared) memo = hit;
+      if (hit) return -1000.0f + k * kSampleEvery;  // later is better
     }
     if (daring) return pos.y - p.y - (plan.tapAt >= 0 ? 0.05f : 0.0f);  // deeper is better
     if (!crossed) {

@@ -19,10 +19,12 @@
 #include "engine/scene.h"
 
 namespace engine {
+class BoxCollider2D;
 class Collider2D;
 class UIButton;
 }
 class Patrol;
+class Rotator;
 class Spin;
 
 namespace app {
@@ -49,6 +51,8 @@ class AutoplayBot final : public Bot {
   /// Brings the index of the menu buttons up to date with the scene's components.
   void IndexMenuButtons();
   void CollectEnemies();
+  /// Brings the list of colliders that may be obstacles up to date with the scene's components.
+  void IndexColliders();
   /// World y of the lowest ceiling above height `y` (1e9 when there is none).
   float CeilingAbove(float y) const;
   /// Keeps the lowest point of the run and since when the ball has not got below it.
@@ -82,10 +86,41 @@ class AutoplayBot final : public Bot {
     float spinAngle = 0;           ///< radians now (0: full width)
     float spinSpeed = 0;           ///< radians per second
     engine::Vec2 halfSize{0, 0};   ///< of the full-width bar, world units
+    /// How far its shape reaches from its pivot (however it turns) plus how far its patrol can
+    /// carry it: a point farther than that from the pivot never meets it.
+    float reach = 0;
   };
-  bool HitsEnemy(engine::Vec2 centre, float radius, float secondsAhead) const;
+  /// Whether a ball at `centre` meets an obstacle `sample` obstacle checks ahead.
+  bool HitsEnemy(engine::Vec2 centre, float radius, int sample);
+  /// Where an obstacle will be relative to now at an obstacle check: worked out once per
+  /// plan-making and shared by all the plans.
+  struct Foresight {
+    engine::Vec2 shift{0, 0};
+    float cs = 1, sn = 0, halfWidth = 0;
+    uint32_t madeFor = 0;  ///< the plan-making it belongs to
+  };
+  const Foresight& ForeseeEnemy(size_t enemy, int sample);
 
   std::vector<Enemy> enemies_;
+  /// The obstacles within reach of any of `count` points a ball of `radius` flies through,
+  /// into `near_`: the only ones HitsEnemy looks at.
+  void SelectNear(const engine::Vec2* points, int count, float radius);
+  std::vector<size_t> near_;
+  std::vector<Foresight> foresight_;  ///< per obstacle, per obstacle check
+  uint32_t planning_ = 0;             ///< counts plan-makings
+  double planningNow_ = 0;            ///< game time of this plan-making
+
+  /// Every collider of the scene with the components that tell how it moves; rebuilt when the
+  /// scene's components change.
+  struct Candidate {
+    engine::Collider2D* collider;
+    const Rotator* rotator;
+    const ::Patrol* patrol;  ///< its own, or its parent's
+    const Spin* spin;
+    const engine::BoxCollider2D* box;
+  };
+  std::vector<Candidate> candidates_;
+  uint64_t candidatesVersion_ = 0;
 
   /// The buttons the menu driver presses, in the order it tries them.
   static constexpr std::array<std::string_view, 4> kMenuCommands = {

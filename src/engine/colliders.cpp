@@ -83,8 +83,13 @@ Collider2D::~Collider2D() {
   w.Scrub(*this);
 }
 
+// Room for the fixtures is made with the collider, when the scene is built: a pooled piece
+// switched on for the first time in play allocates nothing.
+Collider2D::Collider2D() {
+  fixtures_.reserve(4);
+}
+
 void Collider2D::AddToWorld() {
-  if (fixtures_.capacity() == 0) fixtures_.reserve(4);
   ++generation_;  // a fresh stay in the world
   PhysicsWorldImpl::Of(*this).Register(*this);
 }
@@ -117,6 +122,48 @@ bool Collider2D::OverlapPoint(Vec2 point) const {
   for (b2Fixture* f : fixtures_)
     if (f->TestPoint(b2Vec2(point.x, point.y))) return true;
   return false;
+}
+
+float Collider2D::ReachFrom(Vec2 from) const {
+  if (!registered_) return 0;
+  PhysicsWorldImpl::Of(*this).Sync();
+  const b2Vec2 o(from.x, from.y);
+  float reach = 0;
+  for (const b2Fixture* f : fixtures_) {
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    const b2Shape* shape = f->GetShape();
+    switch (shape->GetType()) {
+      case b2Shape::e_circle: {
+        const auto* c = static_cast<const b2CircleShape*>(shape);
+        reach = std::max(reach, (b2Mul(xf, c->m_p) - o).Length() + c->m_radius);
+        break;
+      }
+      case b2Shape::e_polygon: {
+        // A convex polygon's farthest point is one of its corners (plus Box2D's skin).
+        const auto* poly = static_cast<const b2PolygonShape*>(shape);
+        for (int i = 0; i < poly->m_count; ++i)
+          reach = std::max(reach, (b2Mul(xf, poly->m_vertices[i]) - o).Length() + poly->m_radius);
+        break;
+      }
+      case b2Shape::e_edge: {
+        const auto* edge = static_cast<const b2EdgeShape*>(shape);
+        reach = std::max({reach, (b2Mul(xf, edge->m_vertex1) - o).Length(),
+                          (b2Mul(xf, edge->m_vertex2) - o).Length()});
+        break;
+      }
+      default: {
+        // Anything else: the corners of its bounds.
+        b2AABB box;
+        shape->ComputeAABB(&box, xf, 0);
+        for (const b2Vec2 corner : {box.lowerBound, box.upperBound,
+                                    b2Vec2(box.lowerBound.x, box.upperBound.y),
+                                    b2Vec2(box.upperBound.x, box.lowerBound.y)})
+          reach = std::max(reach, (corner - o).Length());
+        break;
+      }
+    }
+  }
+  return reach;
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

@@ -132,6 +132,7 @@ class Rigidbody2D : public Component {
 
 class Collider2D : public Component {
  public:
+  Collider2D();
   bool isTrigger() const { return isTrigger_; }
   void SetTrigger(bool t);
   Vec2 offset() const { return offset_; }
@@ -145,6 +146,10 @@ class Collider2D : public Component {
   bool inWorld() const { return !fixtures_.empty(); }
   /// Whether this collider's shape, where its transform is now, contains the world point.
   bool OverlapPoint(Vec2 point) const;
+  /// The farthest any point of this collider's shape, where its transform is now, lies from
+  /// the world point `from` (0 while it has no shape in the world). A point farther away than
+  /// that cannot overlap it, however the shape is turned about `from`.
+  float ReachFrom(Vec2 from) const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -580,3 +580,70 @@ TEST(PhysicsShapes, InvalidPolygonIsSkippedWithOneWarning) {
 }
 
 }  // namespace
+
+// The reach from a point bounds the shape where it is now: just beyond it nothing overlaps in
+// any direction, and just within it something does (so it is not a loose guess).
+TEST(PhysicsShapes, ReachFromAPointBoundsTheShapeTightly) {
+  struct Case {
+    const char* what;
+    Vec3 at;
+    float turnDeg;
+    Vec3 scale;
+    Vec2 from;
+  };
+  const Case cases[] = {
+      {"box", {0, 0, 0}, 0, {1, 1, 1}, {0, 0}},
+      {"box", {2, -1, 0}, 30, {3, 1, 1}, {2, -1}},
+      {"box", {2, -1, 0}, 30, {3, 1, 1}, {0, 4}},  // from outside the shape
+      {"circle", {1, 1, 0}, 0, {2, 2, 1}, {1, 1}},
+      {"triangle", {-3, 0, 0}, 75, {1, 2, 1}, {-3, 0}},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    GameObject& g = scene.CreateObject(c.what);
+    g.transform().SetPosition(c.at);
+    g.transform().SetLocalRotation(engine::Quat::AxisAngle({0, 0, 1}, c.turnDeg));
+    g.transform().SetLocalScale(c.scale);
+    Collider2D* col = nullptr;
+    if (std::string(c.what) == "box") {
+      auto& box = g.AddComponent<BoxCollider2D>();
+      box.SetSize({2, 1});
+      box.SetOffset({0.5f, 0});
+      col = &box;
+    } else if (std::string(c.what) == "circle") {
+      auto& circle = g.AddComponent<CircleCollider2D>();
+      circle.SetRadius(0.5f);
+      circle.SetOffset({1, 0});
+      col = &circle;
+    } else {
+      auto& poly = g.AddComponent<engine::PolygonCollider2D>();
+      poly.SetPoints({{0, 0}, {2, 0}, {0, 1}});
+      col = &poly;
+    }
+    scene.Begin();
+    const float reach = col->ReachFrom(c.from);
+    ASSERT_GT(reach, 0) << c.what;
+    bool insideNear = false, insideBeyond = false;
+    for (int i = 0; i < 3600; ++i) {
+      const float a = i * 0.1f * engine::kDegToRad;
+      const Vec2 dir{std::cos(a), std::sin(a)};
+      insideNear |= col->OverlapPoint(c.from + dir * (reach * 0.99f));
+      insideBeyond |= col->OverlapPoint(c.from + dir * (reach * 1.01f));
+    }
+    EXPECT_TRUE(insideNear) << c.what << ": the reach overstates the shape";
+    EXPECT_FALSE(insideBeyond) << c.what << ": the shape pokes out of its reach";
+  }
+}
+
+TEST(PhysicsShapes, ReachFollowsAMoveWithoutAStepAndIsZeroOutOfTheWorld) {
+  Scene scene;
+  GameObject& g = Box(scene, "Shelf", {0, 0, 0}, {2, 2});
+  scene.Begin();
+  Collider2D& c = *g.GetComponent<Collider2D>();
+  EXPECT_NEAR(c.ReachFrom({0, 0}), std::sqrt(2.0f), 0.02f);
+  g.transform().SetPosition({10, 0, 0});
+  EXPECT_NEAR(c.ReachFrom({10, 0}), std::sqrt(2.0f), 0.02f);
+  EXPECT_NEAR(c.ReachFrom({0, 0}), std::hypot(11.0f, 1.0f), 0.02f);
+  g.SetActive(false);
+  EXPECT_EQ(c.ReachFrom({10, 0}), 0.0f);
+}

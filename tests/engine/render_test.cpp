@@ -700,15 +700,18 @@ TEST(RenderPainter, BlendsOverWithGradientsAndShadows) {
 }
 
 // ---- steady state ---------------------------------------------------------------------------
+/// Whether this file's operator new is the one counting.
+bool CounterInEffect() {
+  gCounting = true;
+  const long before = gAllocations;
+  delete new int(3);
+  const bool active = gAllocations > before;
+  gCounting = false;
+  return active;
+}
+
 TEST(RenderDrawList, BuildingAllocatesNothingOnceWarm) {
-  {
-    gCounting = true;
-    long before = gAllocations;
-    delete new int(3);
-    bool active = gAllocations > before;
-    gCounting = false;
-    if (!active) GTEST_SKIP() << "another operator new replacement is in effect";
-  }
+  if (!CounterInEffect()) GTEST_SKIP() << "another operator new replacement is in effect";
   Scene scene;
   Camera& cam = MakeCamera(scene);
   for (int i = 0; i < 40; ++i)
@@ -752,6 +755,36 @@ TEST(RenderDrawList, BuildingAllocatesNothingOnceWarm) {
   }
   EXPECT_EQ(counted, 0);
   EXPECT_EQ(list.quads.size(), quads);
+}
+
+// A pooled piece built switched off and switched on for the first time in play (a sublevel
+// coming up on a ring pass) allocates nothing of its own: its colliders made room for their
+// fixtures when they were built.
+TEST(RenderDrawList, APieceSwitchedOnForTheFirstTimeAllocatesNothing) {
+  if (!CounterInEffect()) GTEST_SKIP() << "another operator new replacement is in effect";
+  Scene scene;
+  auto piece = [&scene](const char* name) -> GameObject& {
+    GameObject& g = scene.CreateObject(name);
+    g.AddComponent<BoxCollider2D>().SetSize({2, 0.5f});
+    g.SetActive(false);
+    return g;
+  };
+  GameObject& warm = piece("Warm");
+  GameObject& fresh = piece("Fresh");
+  scene.Begin();
+  // One piece on and off again: the world keeps the room it made for a body.
+  warm.SetActive(true);
+  RunFrames(scene, 2);
+  warm.SetActive(false);
+  RunFrames(scene, 2);
+  gCounting = true;
+  const long before = gAllocations;
+  fresh.SetActive(true);
+  const long counted = gAllocations - before;
+  gCounting = false;
+  EXPECT_EQ(counted, 0);
+  RunFrames(scene, 1);
+  EXPECT_TRUE(fresh.GetComponent<BoxCollider2D>()->OverlapPoint({0.9f, 0}));
 }
 
 }  // namespace

@@ -187,6 +187,48 @@ TEST(BotLevelVerifier, EverySublevelClearsFromFortyEntryStates) {
                                 << failures;
 }
 
+// A ball that got under a funnel plank (a ring it fell through without scoring) and is
+// kicked, by a player or the bot, whenever it comes to rest. It starts at rest under the left
+// plank of TwinTurnstiles, next to the wall, where the attract mode's ball once stayed for
+// good: each kick drove it back into the wedge between the plank's underside and the wall.
+// Now it must drop away, down the column.
+TEST(Funnel, ABallKickedFromUnderAPlankDropsAwayFromTheWall) {
+  Game g(11, /*noAds=*/true);
+  g.StartRun();
+  int pick = -1;
+  for (size_t i = 0; i < GamePlayManager::Instance->subLevels.size(); ++i)
+    if (GamePlayManager::Instance->subLevels[i]->name() == "TwinTurnstiles") pick = int(i);
+  ASSERT_GE(pick, 0);
+  engine::GameObject* s = PlaceSublevel(pick, 0);
+  ASSERT_NE(s, nullptr);
+  const float ringY = s->Find("Ring")->transform().position().y;
+  engine::GameObject* ball = CameraFollow::Instance->Player;
+  auto* body = ball->GetComponent<engine::Rigidbody2D>();
+  ball->transform().SetPosition({-3.85f, ringY - 0.6f, 0});
+  body->SetVelocity({0, 0});
+
+  // Four quick taps carry it up beside the wall and under the plank; from then on it is
+  // kicked every 8 frames as long as it is held (has moved less than 0.15 since the last
+  // look), as the bot does with a ball at rest.
+  std::vector<engine::Vec2> track;
+  int kicks = 0;
+  float y = 0;
+  for (int f = 0; f < 60 * 10; ++f) {
+    const engine::Vec3 p = ball->transform().position();
+    track.push_back({p.x, p.y});
+    y = p.y;
+    if (y < ringY - 3) break;
+    const bool held = f >= 38 && f % 8 == 6 && (track[f] - track[f - 8]).Length() < 0.15f;
+    const bool tap = f == 0 || f == 11 || f == 22 || f == 30 || held;
+    engine::InputState in;
+    in.pointerDown = in.pointerHeld = in.keyTap = tap;
+    kicks += tap;
+    g.rt.Step(in);
+  }
+  EXPECT_LT(y, ringY - 3) << "the ball is still under the plank after " << kicks << " kicks";
+  EXPECT_GE(kicks, 1);
+}
+
 // The attract mode plays on by itself: through loading and home, every lost run restarted,
 // and the restart's interstitial closed once its close button shows (until then it takes the
 // bot's taps, so that run is lost too).
@@ -259,6 +301,47 @@ TEST(BotAttract, KeepsPlayingRunAfterRun) {
   EXPECT_EQ(t.stuck, 0) << t.stuckReport;
   EXPECT_EQ(t.lost, kRuns);
   EXPECT_GT(t.rings, kRuns) << "about a ring a run or more";
+}
+
+// A run in attract mode that stops getting anywhere is caught, not sat out: the ball is shut in
+// a small box mid-run, so however the bot kicks it never gets deeper. The soak must end that
+// run as stuck, say where (seed, frame, level, ball), and go on to play the next run.
+TEST(BotAttract, ARunThatStopsGettingDeeperIsReportedAndTheNextOnePlays) {
+  app::SoakOptions o;
+  o.seed = 5;
+  o.attract = true;
+  o.stuckSeconds = 3;
+  app::BotSoak soak(o);
+  ASSERT_EQ(soak.error(), "");
+  for (int f = 0; f < 60 * 60 && !(app::LookAtPlay().inPlay && GameManager::LevelCount >= 1); ++f)
+    soak.PlayRun(1);
+  ASSERT_TRUE(app::LookAtPlay().inPlay) << "attract mode never started a run";
+  const engine::Vec3 at = CameraFollow::Instance->Player->transform().position();
+  engine::GameObject& box = soak.runtime().scene().CreateObject("TestBox");
+  box.transform().SetPosition({at.x, at.y, 0});
+  const struct {
+    engine::Vec2 offset, size;
+  } sides[] = {{{0, -1.0f}, {2.4f, 0.2f}},
+               {{0, 1.0f}, {2.4f, 0.2f}},
+               {{-1.1f, 0}, {0.2f, 2.2f}},
+               {{1.1f, 0}, {0.2f, 2.2f}}};
+  for (const auto& side : sides) {
+    auto& c = box.AddComponent<engine::BoxCollider2D>();
+    c.SetOffset(side.offset);
+    c.SetSize(side.size);
+  }
+  ASSERT_TRUE(soak.PlayRun()) << "the boxed-in run never ended";
+  const app::SoakTotals& t = soak.totals();
+  EXPECT_EQ(t.stuck, 1);
+  EXPECT_EQ(t.runs, 1);
+  EXPECT_NE(t.stuckReport.find("seed 5 frame "), std::string::npos) << t.stuckReport;
+  EXPECT_NE(t.stuckReport.find("stuck at level "), std::string::npos) << t.stuckReport;
+
+  box.SetActive(false);
+  ASSERT_TRUE(soak.PlayRun()) << "attract mode stopped after the stuck run";
+  EXPECT_EQ(t.runs, 2);
+  EXPECT_EQ(t.lost, 1) << "the next run played on to a game over";
+  EXPECT_EQ(t.stuck, 1);
 }
 
 TEST(StuckDetector, CountsOnlyPlayWithoutNewDepth) {

@@ -429,6 +429,229 @@ TEST(Content, ObstacleReachCoversItsMotion) {
   EXPECT_NEAR(r.maxX, std::hypot(4.0f, 0.1f), 1e-3f);
 }
 
+// ---- corners a ball can be kicked into for good ------------------------------------------
+
+/// A solid piece of the playfield: a convex polygon (counter-clockwise) or a circle.
+struct Solid {
+  std::string name;
+  std::vector<engine::Vec2> poly;
+  engine::Vec2 centre{0, 0};
+  float radius = 0;
+};
+
+float Cross(engine::Vec2 a, engine::Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+float Dot(engine::Vec2 a, engine::Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+
+Solid Polygon(std::string name, std::vector<engine::Vec2> points) {
+  float area = 0;
+  for (size_t i = 0; i < points.size(); ++i)
+    area += Cross(points[i], points[(i + 1) % points.size()]);
+  if (area < 0) std::reverse(points.begin(), points.end());
+  return {std::move(name), std::move(points)};
+}
+
+bool Inside(const Solid& s, engine::Vec2 p) {
+  if (s.poly.empty()) return (p - s.centre).Length() < s.radius;
+  for (size_t i = 0; i < s.poly.size(); ++i) {
+    const engine::Vec2 a = s.poly[i], b = s.poly[(i + 1) % s.poly.size()];
+    if (Cross(b - a, p - a) <= 0) return false;
+  }
+  return true;
+}
+
+/// The point of the piece's outline nearest to `p`, for `p` outside it.
+engine::Vec2 Nearest(const Solid& s, engine::Vec2 p) {
+  if (s.poly.empty()) {
+    const engine::Vec2 d = p - s.centre;
+    return s.centre + d * (s.radius / d.Length());
+  }
+  engine::Vec2 best = s.poly[0];
+  for (size_t i = 0; i < s.poly.size(); ++i) {
+    const engine::Vec2 a = s.poly[i], ab = s.poly[(i + 1) % s.poly.size()] - a;
+    const engine::Vec2 q = a + ab * std::clamp(Dot(p - a, ab) / Dot(ab, ab), 0.0f, 1.0f);
+    if ((p - q).Length() < (p - best).Length()) best = q;
+  }
+  return best;
+}
+
+/// How far `p` is from the piece (0 inside it).
+float Distance(const Solid& s, engine::Vec2 p) {
+  if (Inside(s, p)) return 0;
+  return (p - Nearest(s, p)).Length();
+}
+
+/// Where the outlines of the pieces meet or turn: every polygon corner, every crossing of two
+/// edges and every crossing of an edge with a circle.
+std::vector<engine::Vec2> CornerCandidates(const std::vector<Solid>& solids) {
+  std::vector<engine::Vec2> out;
+  auto edges = [](const Solid& s) {
+    std::vector<std::pair<engine::Vec2, engine::Vec2>> e;
+    for (size_t i = 0; i < s.poly.size(); ++i)
+      e.push_back({s.poly[i], s.poly[(i + 1) % s.poly.size()]});
+    return e;
+  };
+  for (const Solid& s : solids) out.insert(out.end(), s.poly.begin(), s.poly.end());
+  for (size_t i = 0; i < solids.size(); ++i)
+    for (size_t j = i + 1; j < solids.size(); ++j) {
+      const Solid& A = solids[i];
+      const Solid& B = solids[j];
+      if (!A.poly.empty() && !B.poly.empty()) {
+        for (auto [a, b] : edges(A))
+          for (auto [c, d] : edges(B)) {
+            const float den = Cross(b - a, d - c);
+            if (std::fabs(den) < 1e-9f) continue;
+            const float t = Cross(c - a, d - c) / den, u = Cross(c - a, b - a) / den;
+            if (t >= 0 && t <= 1 && u >= 0 && u <= 1) out.push_back(a + (b - a) * t);
+          }
+        continue;
+      }
+      const Solid& circle = A.poly.empty() ? A : B;
+      const Solid& poly = A.poly.empty() ? B : A;
+      if (poly.poly.empty()) continue;
+      for (auto [a, b] : edges(poly)) {
+        // |a + (b - a) t - centre| = radius
+        const engine::Vec2 d = b - a, f = a - circle.centre;
+        const float qa = Dot(d, d), qb = 2 * Dot(f, d),
+                    qc = Dot(f, f) - circle.radius * circle.radius;
+        const float disc = qb * qb - 4 * qa * qc;
+        if (disc < 0) continue;
+        for (float sign : {-1.0f, 1.0f}) {
+          const float t = (-qb + sign * std::sqrt(disc)) / (2 * qa);
+          if (t >= 0 && t <= 1) out.push_back(a + d * t);
+        }
+      }
+    }
+  return out;
+}
+
+/// The corners of the free space between `solids` that a ball of `radius` fits into and that
+/// both kicks (`kick` and its mirror, always upwards) drive it deeper into: there, a ball
+/// that is kicked whenever it comes to rest is held for good. Gravity alone would let it go,
+/// but the ball only rests because it is pinned, and a pinned ball gets kicked. Each found
+/// corner as "(x, y) between A and B".
+std::vector<std::string> KickTraps(const std::vector<Solid>& solids, float radius,
+                                   engine::Vec2 kick) {
+  constexpr int kSamples = 720;
+  constexpr float kProbe = 0.02f, kTouch = 0.01f;
+  // A kick that misses a corner's edge by less than this still counts as held: it would only
+  // creep out, and friction takes that up.
+  const float kMarginRad = 3 * engine::kDegToRad;
+  auto dir = [](float a) { return engine::Vec2{std::cos(a), std::sin(a)}; };
+  const float up = std::atan2(kick.y, std::fabs(kick.x));
+  const float kicks[2] = {up, engine::kPi - up};
+  auto solidAt = [&](engine::Vec2 p) -> const Solid* {
+    for (const Solid& s : solids)
+      if (Inside(s, p)) return &s;
+    return nullptr;
+  };
+  auto clear = [&](engine::Vec2 c) {
+    for (const Solid& s : solids)
+      if (Distance(s, c) < radius - kTouch * 0.5f) return false;
+    return true;
+  };
+  // Whether a push along angle `a` is taken up by the contacts (normals into the ball): it is
+  // when -a lies between two of them, i.e. `a` between two of the reversed normals.
+  auto blocked = [&](const std::vector<engine::Vec2>& normals, float a) {
+    for (size_t i = 0; i < normals.size(); ++i)
+      for (size_t j = 0; j < normals.size(); ++j) {
+        const engine::Vec2 p{-normals[i].x, -normals[i].y}, q{-normals[j].x, -normals[j].y};
+        if (Cross(p, q) <= 0) continue;  // p to q counter-clockwise, under half a turn
+        // Widened by the margin on both sides.
+        const float ap = std::atan2(p.y, p.x) - kMarginRad, aq = std::atan2(q.y, q.x) + kMarginRad;
+        if (Cross(dir(ap), dir(a)) >= 0 && Cross(dir(a), dir(aq)) >= 0) return true;
+      }
+    return false;
+  };
+  std::vector<std::string> found;
+  std::set<std::pair<long, long>> seen, reported;
+  for (const engine::Vec2 p : CornerCandidates(solids)) {
+    if (!seen.insert({std::lround(p.x * 100), std::lround(p.y * 100)}).second) continue;
+    // Walk a small circle about the point: the free arcs are the corners meeting there.
+    std::vector<bool> free(kSamples);
+    int freeCount = 0;
+    for (int k = 0; k < kSamples; ++k) {
+      free[k] = solidAt(p + dir(2 * engine::kPi * k / kSamples) * kProbe) == nullptr;
+      freeCount += free[k];
+    }
+    if (freeCount == 0 || freeCount == kSamples) continue;
+    for (int first = 0; first < kSamples; ++first) {
+      if (!free[first] || free[(first + kSamples - 1) % kSamples]) continue;
+      int width = 0;
+      while (free[(first + width) % kSamples]) ++width;
+      const float a0 = 2 * engine::kPi * (first - 0.5f) / kSamples;
+      const float opening = 2 * engine::kPi * width / kSamples;
+      if (opening >= engine::kPi * 0.98f) continue;  // flat or open: nothing to be held in
+      // Push the ball down the middle of the corner as far as it goes.
+      const engine::Vec2 middle = dir(a0 + opening / 2);
+      float lo = 0, hi = 2 * radius / std::sin(opening / 2) + 0.1f;
+      if (!clear(p + middle * hi)) continue;  // no room for the ball there
+      for (int it = 0; it < 40; ++it) {
+        const float m = (lo + hi) / 2;
+        (clear(p + middle * m) ? hi : lo) = m;
+      }
+      const engine::Vec2 ball = p + middle * hi;
+      std::vector<engine::Vec2> normals;
+      std::string names;
+      for (const Solid& s : solids) {
+        if (Distance(s, ball) > radius + kTouch) continue;
+        const engine::Vec2 n = ball - Nearest(s, ball);
+        normals.push_back(n * (1 / n.Length()));
+        names += (names.empty() ? "" : " and ") + s.name;
+      }
+      if (!blocked(normals, kicks[0]) || !blocked(normals, kicks[1])) continue;
+      if (!reported.insert({std::lround(ball.x * 20), std::lround(ball.y * 20)}).second) continue;
+      char line[200];
+      std::snprintf(line, sizeof line, "ball held at (%.2f, %.2f) between %s, %.0f degrees", ball.x,
+                    ball.y, names.c_str(), opening * engine::kRadToDeg);
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+/// The still, solid pieces of a sublevel as a ball meets them: the walls beside it and every
+/// collider under it that is neither a trigger nor an obstacle (touching one of those ends the
+/// run), the lid among them. `skip`: names of objects left out.
+std::vector<Solid> StillPieces(GameObject& sublevel, float wallX,
+                               const std::set<std::string>& skip = {}) {
+  const float y = sublevel.transform().position().y;
+  std::vector<Solid> out{
+      Polygon("LeftWall",
+              {{-wallX - 1, y - 30}, {-wallX, y - 30}, {-wallX, y + 30}, {-wallX - 1, y + 30}}),
+      Polygon("RightWall",
+              {{wallX, y - 30}, {wallX + 1, y - 30}, {wallX + 1, y + 30}, {wallX, y + 30}})};
+  ForEachObject(sublevel, [&](GameObject& g) {
+    if (g.tag() == "Enemy" || skip.count(g.name())) return;
+    const engine::Affine m = g.transform().LocalToWorld();
+    auto at = [&](engine::Vec2 p) {
+      const engine::Vec3 w = m.Point({p.x, p.y, 0});
+      return engine::Vec2{w.x, w.y};
+    };
+    for (auto* c : All<engine::Collider2D>(g)) {
+      if (c->isTrigger()) continue;
+      const engine::Vec2 o = c->offset();
+      if (auto* box = dynamic_cast<engine::BoxCollider2D*>(c)) {
+        const engine::Vec2 h = box->size() * 0.5f;
+        out.push_back(
+            Polygon(g.name(), {at(o + engine::Vec2{-h.x, -h.y}), at(o + engine::Vec2{h.x, -h.y}),
+                               at(o + h), at(o + engine::Vec2{-h.x, h.y})}));
+      } else if (auto* poly = dynamic_cast<engine::PolygonCollider2D*>(c)) {
+        std::vector<engine::Vec2> pts;
+        for (const engine::Vec2& q : poly->points()) pts.push_back(at(o + q));
+        out.push_back(Polygon(g.name(), pts));
+      } else if (auto* circle = dynamic_cast<engine::CircleCollider2D*>(c)) {
+        Solid s{g.name(), {}, at(o), circle->radius() * std::hypot(m.cx.x, m.cx.y)};
+        out.push_back(s);
+      }
+    }
+  });
+  return out;
+}
+
 // ---- the built scene ----------------------------------------------------------------------
 
 class ContentScene : public ::testing::Test {
@@ -690,6 +913,47 @@ TEST_F(ContentScene, ARunStartsFromTheButtonsWithTheColumnLaidOut) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(gf_->leftRightWallObject[0]->GetComponent<engine::SpriteRenderer>()->sprite,
             gf_->leftRightWallSprite[0]);
+}
+
+TEST(Content, KickTrapsAreFoundInAWedgeAndNotUnderAShelf) {
+  // A wall with a plank sloping down from it at 40 degrees: under the plank, wall and underside
+  // make a 50-degree corner both kicks drive into. A level shelf makes a square corner a kick
+  // away from the wall slides out of, and a plank that slopes less than a kick (under about
+  // 26 degrees) lets that kick slide the ball down its underside and away.
+  const float r = 0.35f;
+  const engine::Vec2 kick{2.5f, 5.0f};
+  auto wall = Polygon("Wall", {{-5, -10}, {-4, -10}, {-4, 10}, {-5, 10}});
+  auto plank = [](float degrees) {
+    const float a = degrees * engine::kDegToRad;
+    const engine::Vec2 d{std::cos(a), -std::sin(a)}, n{std::sin(a), std::cos(a)};
+    const engine::Vec2 from{-4.5f, 0}, to = from + d * 4;
+    return Polygon("Plank", {from - n * 0.3f, to - n * 0.3f, to, from});
+  };
+  EXPECT_EQ(KickTraps({wall, plank(40)}, r, kick).size(), 1u);
+  EXPECT_TRUE(KickTraps({wall, plank(0)}, r, kick).empty());
+  EXPECT_TRUE(KickTraps({wall, plank(20)}, r, kick).empty());
+  // The wedge filled down to the plank's low corner: a flat ceiling, square to the wall.
+  auto brace = Polygon("Brace", {{-4.5f, 0}, {-4.5f, -2.8f}, {-1.63f, -2.8f}});
+  EXPECT_TRUE(KickTraps({wall, plank(40), brace}, r, kick).empty());
+}
+
+// Every sublevel's still pieces (walls, funnel, braces, lid, rims) against the kicks of the
+// shipped ball, so that a new layout cannot bring back a corner a ball is held in.
+TEST_F(ContentScene, NoSublevelHasACornerABallIsKickedIntoForGood) {
+  const AssetSet& a = Shipped();
+  const float r = a.balls.physics.radius, wallX = a.scene.walls.innerX;
+  std::string traps, bare;
+  for (GameObject* s : gpm_->subLevels) {
+    for (const std::string& t : KickTraps(StillPieces(*s, wallX), r, a.balls.physics.kick))
+      traps += "\n  " + s->name() + ": " + t;
+    // Without its braces, the wedge where the attract mode's ball once stayed for good.
+    if (s->name() == "TwinTurnstiles")
+      for (const std::string& t :
+           KickTraps(StillPieces(*s, wallX, {"Brace"}), r, a.balls.physics.kick))
+        bare += t + "\n";
+  }
+  EXPECT_EQ(traps, "");
+  EXPECT_NE(bare.find("between LeftWall and FunnelLeft"), std::string::npos) << bare;
 }
 
 TEST(Content, BoundaryZonesHandOverWithoutAGap) {

@@ -398,6 +398,33 @@ SpriteHandle ArtFactory::Funnel(float length) {
   });
 }
 
+SpriteHandle ArtFactory::FunnelBrace(const std::vector<Vec2>& outline, Vec2 size) {
+  std::string key = "brace";
+  for (const Vec2& p : outline) key += Key("", p.x, p.y);
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  DrawTimer timer(&drawMs_);
+  const Color c = assets_.themes.palette.funnel;
+  const int w = Px(size.x), h = Px(size.y);
+  // Picture pixels: x to the right from the left edge, y down from the top.
+  std::vector<Vec2> px;
+  for (const Vec2& p : outline)
+    px.push_back({(p.x + size.x * 0.5f) * w / size.x, (size.y * 0.5f - p.y) * h / size.y});
+  Painter p(w, h);
+  // A web under the rail, darker than the rail and fading down, with a lit bottom edge.
+  p.FillPolygon(px, Paint::Linear({0, 0}, Darker(c, 0.25f), {0, float(h)}, Darker(c, 0.5f)));
+  p.StrokePolygon(px, 3, Darker(c, 0.6f));
+  const float bottom = px[0].y > px[1].y ? px[0].y : px[1].y;
+  for (size_t i = 0; i < px.size(); ++i) {
+    const Vec2 a = px[i], b = px[(i + 1) % px.size()];
+    if (std::fabs(a.y - bottom) < 0.5f && std::fabs(b.y - bottom) < 0.5f) {
+      const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+      p.FillRect(x0 + 2, bottom - 6, x1 - x0 - 4, 3, Alpha(Lighter(c, 0.3f), 0.7f));
+    }
+  }
+  ++drawn_;
+  return cache_[key] = p.Commit("boundary." + key);
+}
+
 void ArtFactory::DrawParticles() {
   art_.spark = Painter::Later("fx.spark", 32, 32, [](Painter& p) {
     p.FillCircle({16, 16}, 15, Paint::Radial({16, 16}, 15, kWhite, Alpha(kWhite, 0)));

@@ -56,6 +56,9 @@ class ArtFactory {
 
   /// A funnel plank about this long (world units; drawn to the nearest quarter unit).
   engine::SpriteHandle Funnel(float length);
+  /// The brace under a plank: the polygon `outline` (world units about the middle of its
+  /// bounding box, counter-clockwise) filled, in a picture `size` world units large.
+  engine::SpriteHandle FunnelBrace(const std::vector<engine::Vec2>& outline, engine::Vec2 size);
   /// The picture of one obstacle shape at its size (for Blades: the whole windmill).
   engine::SpriteHandle Obstacle(const ObstacleData& obstacle);
 

@@ -1,6 +1,8 @@
 #include "game/scene/sublevel_builder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/animator.h"
 #include "engine/particles.h"
@@ -48,7 +50,13 @@ engine::AnimationTrack Track(engine::TrackProperty property,
   return t;
 }
 
-/// One funnel plank whose top face runs from `from` to `to` (sublevel-local), thickness `t`.
+/// One funnel plank whose top face runs from `from` to `to` (sublevel-local), thickness `t`,
+/// with its brace: the plank's underside meets its wall at an acute angle, a narrow wedge
+/// opening downwards, and every kick is upwards, so a ball that got under the funnel (a ring
+/// it fell through without scoring) was kicked further into that wedge and stayed there for
+/// good. The brace fills the space between the underside and the wall down to the plank's low
+/// corner: what a ball meets from below is a flat ceiling, square to the wall, ending at that
+/// corner, and a kick away from the wall slides it off.
 void Plank(engine::Scene& scene, GameObject& parent, const char* name, Vec2 from, Vec2 to, float t,
            ArtFactory& art) {
   const Vec2 d = to - from;
@@ -64,6 +72,35 @@ void Plank(engine::Scene& scene, GameObject& parent, const char* name, Vec2 from
   box.SetSize({len, t});
   box.SetFriction(0.3f);
   WorldPicture(g, art.Funnel(len), {len, t}, order::kFunnel);
+
+  // The brace, sublevel-local: the wall end is the one farther from the middle. Its top runs
+  // along the plank's middle line (inside the plank, so no seam shows), its bottom is level
+  // with the plank's lowest corner, and its wall side is tucked into the wall with the plank.
+  const bool wallFirst = std::fabs(from.x) > std::fabs(to.x);
+  const Vec2 wall = wallFirst ? from : to, rim = wallFirst ? to : from;
+  const Vec2 wallMid = wall - up * (t * 0.5f), rimMid = rim - up * (t * 0.5f);
+  const Vec2 rimLow = rim - up * t, corner{wall.x, rimLow.y};
+  // Counter-clockwise.
+  std::vector<Vec2> outline = wall.x < rim.x ? std::vector<Vec2>{wallMid, corner, rimLow, rimMid}
+                                             : std::vector<Vec2>{rimMid, rimLow, corner, wallMid};
+  Vec2 lo = outline[0], hi = outline[0];
+  for (const Vec2& p : outline) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  const Vec2 mid = (lo + hi) * 0.5f, size = hi - lo;
+  for (Vec2& p : outline) p = p - mid;
+  // A child of the plank, turned back upright: the brace's own frame is the sublevel's.
+  GameObject& brace = scene.CreateObject("Brace", &g);
+  const float back = -angle * engine::kDegToRad;
+  const Vec2 q = mid - c;
+  brace.transform().SetLocalPosition({q.x * std::cos(back) - q.y * std::sin(back),
+                                      q.x * std::sin(back) + q.y * std::cos(back), 0});
+  brace.transform().SetLocalRotation(TurnZ(-angle));
+  auto& fill = brace.AddComponent<engine::PolygonCollider2D>();
+  fill.SetPoints(outline);
+  fill.SetFriction(0.3f);
+  WorldPicture(brace, art.FunnelBrace(outline, size), size, order::kFunnelBrace);
 }
 
 void AddMotion(GameObject& g, const ObstacleData& o) {

@@ -21,6 +21,7 @@ namespace content {
 /// Sorting orders of the world's layers, back to front.
 namespace order {
 inline constexpr int kBackground = -100;
+inline constexpr int kFunnelBrace = 1;
 inline constexpr int kFunnel = 2;
 inline constexpr int kLid = 3;
 inline constexpr int kRingBack = 4;
