@@ -102,6 +102,36 @@ TEST(RunJuice, TheFatalHitFlashesShakesHardAndSlowsTheBurstButNotTheGameOver) {
   EXPECT_EQ(app::ActivePopup(), 3);
 }
 
+// The juice watches whichever ball the camera follows now: while another ball is followed the
+// run ball's fatal hit goes unremarked, and once the run ball is followed again it flashes.
+TEST(RunJuice, WatchesTheBallTheCameraFollowsNow) {
+  app_game::Game g(7);
+  g.StartRun();
+  RunJuice* juice = Juice(g.rt);
+  ASSERT_NE(juice, nullptr);
+  engine::GameObject* runBall = CameraFollow::Instance->Player;
+  engine::GameObject* other = nullptr;
+  for (engine::GameObject* b : GamePlayManager::Instance->Balls)
+    if (b && b != runBall && b->GetComponent<Player>()) other = b;
+  ASSERT_NE(other, nullptr);
+  engine::InputState tap;
+  tap.pointerDown = tap.pointerHeld = true;
+  tap.keyTap = true;
+  g.rt.Step(tap);
+  Player* ball = runBall->GetComponent<Player>();
+  CameraFollow::Instance->Player = other;
+  for (int f = 0; f < 600 && !ball->gameOverStarted(); ++f) {
+    g.Frames(1);
+    CameraFollow::Instance->Player = other;  // the follower may be writing it back
+  }
+  ASSERT_TRUE(ball->gameOverStarted());
+  g.Frames(1);
+  EXPECT_FALSE(juice->hitFlash->activeSelf()) << "not the followed ball";
+  CameraFollow::Instance->Player = runBall;
+  g.Frames(1);
+  EXPECT_TRUE(juice->hitFlash->activeSelf());
+}
+
 // The same seed and the same taps play the same run with the flourishes off.
 TEST(RunJuice, ChangesNothingOfTheRun) {
   // The run's own state: the counters and where the ball and the camera are (the hash of the

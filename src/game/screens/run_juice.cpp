@@ -124,9 +124,14 @@ void RunJuice::OnFrame() {
   }
 
   // The fatal hit, once per ball and run.
-  Player* ball = nullptr;
-  if (CameraFollow* follow = CameraFollow::Instance; follow && follow->Player)
-    ball = follow->Player->GetComponent<Player>();
+  // The followed ball changes only when a run is laid out: its Player is looked up then, not
+  // every frame (the balls are scene objects, they live as long as this component).
+  engine::GameObject* followed = CameraFollow::Instance ? CameraFollow::Instance->Player : nullptr;
+  if (followed != followed_) {
+    followed_ = followed;
+    followedBall_ = followed ? followed->GetComponent<Player>() : nullptr;
+  }
+  Player* ball = followedBall_;
   const bool over = ball && ball->gameOverStarted();
   if (over && !wasOver_) Died(*ball);
   wasOver_ = over;

@@ -62,5 +62,7 @@ class RunJuice : public engine::Component {
   int lastScore_ = 0, lastCoins_ = 0, streak_ = 0, passes_ = 0;
   float scoreT_ = -1, coinT_ = -1, calloutT_ = -1, hitT_ = -1, slowT_ = -1;
   Player* dying_ = nullptr;
+  engine::GameObject* followed_ = nullptr;  ///< CameraFollow's ball when last looked at
+  Player* followedBall_ = nullptr;          ///< its Player component
   bool wasOver_ = false;
 };
