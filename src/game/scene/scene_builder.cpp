@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/audio.h"
@@ -135,11 +136,31 @@ std::vector<GameObject*> BuildBalls(engine::Scene& scene, const AssetSet& a, con
 
 using SoundsFuture = std::future<std::vector<RenderedSound>>;
 
+/// Renders the sound bank on a helper thread of its own (on the caller's, at get(), without
+/// threads). The thread is not joined: a game closed before its sounds are ready sets `cancel`
+/// and goes without waiting, and the thread, touching nothing but its own state, stops after
+/// the clip it is on.
+SoundsFuture StartRenderingSounds(std::shared_ptr<std::atomic<bool>> cancel) {
+  if (!engine::kHaveThreads)
+    return std::async(std::launch::deferred,
+                      [cancel] { return RenderSoundBank(44100, cancel.get()); });
+  std::promise<std::vector<RenderedSound>> promise;
+  SoundsFuture sounds = promise.get_future();
+  std::thread([promise = std::move(promise), cancel]() mutable {
+    try {
+      promise.set_value(RenderSoundBank(44100, cancel.get()));
+    } catch (...) {
+      promise.set_exception(std::current_exception());
+    }
+  }).detach();
+  return sounds;
+}
+
 /// Hands the sound bank rendered in the background to the scene's sources. Until then every
 /// clip is registered without samples, so the sources are bound by name as usual and play
 /// nothing; the first frame that finds the rendering done fills the clips in, and a looping
 /// source asked to play while waiting (the music) starts. Closing the game before that asks
-/// the rendering to stop and waits for it.
+/// the rendering to stop.
 class SoundBankArrival final : public engine::Component {
  public:
   SoundBankArrival(SoundsFuture sounds, std::shared_ptr<std::atomic<bool>> cancel)
@@ -201,9 +222,7 @@ bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
   // The sounds are rendered on a thread of their own while the pictures are drawn (without
   // threads, when the build waits for them).
   auto cancel = std::make_shared<std::atomic<bool>>(false);
-  SoundsFuture sounds =
-      std::async(engine::kHaveThreads ? std::launch::async : std::launch::deferred,
-                 [cancel] { return RenderSoundBank(44100, cancel.get()); });
+  SoundsFuture sounds = StartRenderingSounds(cancel);
   waitForSounds = waitForSounds || !engine::kHaveThreads;
   ArtFactory art(a);
   art.DrawAll();
