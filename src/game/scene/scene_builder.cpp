@@ -171,16 +171,19 @@ class SoundBankArrival final : public engine::Component {
   bool arrived() const { return !sounds_.valid(); }
 
   void OnFrame() override {
-    if (arrived() || sounds_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-      return;
+    if (arrived()) return;
+    ++frames_;
+    if (sounds_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     RegisterSoundBank(sounds_.get());
     for (auto& child : gameObject().children())
       if (auto* src = child->GetComponent<engine::AudioSource>()) src->ClipArrived();
+    engine::Log::Info("sounds: ready at frame " + std::to_string(frames_));
   }
 
  private:
   SoundsFuture sounds_;
   std::shared_ptr<std::atomic<bool>> cancel_;
+  int frames_ = 0;
 };
 
 void AddSources(engine::Scene& scene, GameObject& owner) {
