@@ -19,14 +19,18 @@ namespace {
 
 class HoopfallContent final : public GameContent {
  public:
-  bool Build(engine::Scene& scene, const Options& /*options*/, std::string* error) override {
+  bool Build(engine::Scene& scene, const Options& options, std::string* error) override {
     // A new game in this process starts from the launch values of the run counters.
     GameManager::ResetSession();
     // The installed tree's assets, else the source tree's; a settings file or
     // --set assets.dir=... points the game at another copy (a modded set).
     const std::string dir = engine::Settings::GetString("assets.dir", FindDataDirs().assets);
     engine::Log::Info("assets: " + dir);
-    if (!BuildGameScene(scene, dir, error)) return false;
+    // A player's window opens without waiting for the sounds (they arrive a few frames in);
+    // the runs that must sound and dump the same every time wait for them.
+    const bool waitForSounds = options.headless || options.render || !options.script.empty() ||
+                               !options.record.empty() || !options.replay.empty();
+    if (!BuildGameScene(scene, dir, error, waitForSounds)) return false;
     RegisterGamePaths();
     assetDir_ = dir;
     return true;

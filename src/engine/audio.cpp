@@ -53,14 +53,34 @@ void AudioSource::SetMute(bool m) {
   if (gBackend && voice_) gBackend->SetVolume(voice_, mute_ ? 0.0f : volume_);
 }
 
+namespace {
+bool HasSamples(AudioClipHandle h) {
+  const AudioClip* c = AudioClips::Get(h);
+  return c && !c->samples.empty();
+}
+}  // namespace
+
 void AudioSource::Play() {
   if (!voice_) voice_ = gNextVoice++;
   ++playCount_;
+  // A registered clip still waiting for its samples is silence for now.
+  if (clip_ && AudioClips::Get(clip_) && !HasSamples(clip_)) {
+    waitingForClip_ = loop_;
+    return;
+  }
+  waitingForClip_ = false;
   if (gBackend && clip_) gBackend->Play(voice_, clip_, loop_, mute_ ? 0.0f : volume_);
 }
 
 void AudioSource::Stop() {
+  waitingForClip_ = false;
   if (gBackend && voice_) gBackend->Stop(voice_);
+}
+
+void AudioSource::ClipArrived() {
+  if (!waitingForClip_ || !HasSamples(clip_)) return;
+  waitingForClip_ = false;
+  if (gBackend) gBackend->Play(voice_, clip_, loop_, mute_ ? 0.0f : volume_);
 }
 
 bool AudioSource::isPlaying() const { return gBackend && voice_ && gBackend->IsPlaying(voice_); }

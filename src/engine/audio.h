@@ -64,9 +64,16 @@ class AudioSource : public Component {
   bool mute() const { return mute_; }
   void SetMute(bool m);
 
-  /// Plays the clip from its start (restarting it if it was playing).
+  /// Plays the clip from its start (restarting it if it was playing). A clip whose samples
+  /// have not arrived yet plays nothing; a looping source asked to play then starts at
+  /// ClipArrived() unless it was stopped in between.
   void Play();
   void Stop();
+  /// The clip's samples were filled in after the source was set up (the sound bank renders in
+  /// the background): starts a looping source that is still waiting to play.
+  void ClipArrived();
+  /// A looping source asked to play while its clip had no samples, not stopped since.
+  bool waitingForClip() const { return waitingForClip_; }
   bool isPlaying() const;
   /// How many times Play() started the clip (for tests and state dumps).
   int playCount() const { return playCount_; }
@@ -81,6 +88,7 @@ class AudioSource : public Component {
   bool mute_ = false;
   uint32_t voice_ = 0;
   int playCount_ = 0;
+  bool waitingForClip_ = false;
 };
 
 }  // namespace engine

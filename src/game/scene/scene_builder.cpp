@@ -2,9 +2,12 @@
 
 #include "engine/threads.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/audio.h"
@@ -131,8 +134,59 @@ std::vector<GameObject*> BuildBalls(engine::Scene& scene, const AssetSet& a, con
   return balls;
 }
 
-void BuildSounds(engine::Scene& scene, GameObject& owner, std::vector<RenderedSound> clips) {
-  RegisterSoundBank(std::move(clips));
+using SoundsFuture = std::future<std::vector<RenderedSound>>;
+
+/// Renders the sound bank on a helper thread of its own (on the caller's, at get(), without
+/// threads). The thread is not joined: a game closed before its sounds are ready sets `cancel`
+/// and goes without waiting, and the thread, touching nothing but its own state, stops after
+/// the clip it is on.
+SoundsFuture StartRenderingSounds(std::shared_ptr<std::atomic<bool>> cancel) {
+  if (!engine::kHaveThreads)
+    return std::async(std::launch::deferred,
+                      [cancel] { return RenderSoundBank(44100, cancel.get()); });
+  std::promise<std::vector<RenderedSound>> promise;
+  SoundsFuture sounds = promise.get_future();
+  std::thread([promise = std::move(promise), cancel]() mutable {
+    try {
+      promise.set_value(RenderSoundBank(44100, cancel.get()));
+    } catch (...) {
+      promise.set_exception(std::current_exception());
+    }
+  }).detach();
+  return sounds;
+}
+
+/// Hands the sound bank rendered in the background to the scene's sources. Until then every
+/// clip is registered without samples, so the sources are bound by name as usual and play
+/// nothing; the first frame that finds the rendering done fills the clips in, and a looping
+/// source asked to play while waiting (the music) starts. Closing the game before that asks
+/// the rendering to stop.
+class SoundBankArrival final : public engine::Component {
+ public:
+  SoundBankArrival(SoundsFuture sounds, std::shared_ptr<std::atomic<bool>> cancel)
+      : sounds_(std::move(sounds)), cancel_(std::move(cancel)) {}
+  ~SoundBankArrival() override {
+    if (sounds_.valid()) cancel_->store(true, std::memory_order_relaxed);
+  }
+  bool arrived() const { return !sounds_.valid(); }
+
+  void OnFrame() override {
+    if (arrived()) return;
+    ++frames_;
+    if (sounds_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    RegisterSoundBank(sounds_.get());
+    for (auto& child : gameObject().children())
+      if (auto* src = child->GetComponent<engine::AudioSource>()) src->ClipArrived();
+    engine::Log::Info("sounds: ready at frame " + std::to_string(frames_));
+  }
+
+ private:
+  SoundsFuture sounds_;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+  int frames_ = 0;
+};
+
+void AddSources(engine::Scene& scene, GameObject& owner) {
   for (std::string_view name : SoundBankNames()) {
     GameObject& g = scene.CreateObject(std::string(name), &owner);
     auto& src = g.AddComponent<engine::AudioSource>();
@@ -143,10 +197,24 @@ void BuildSounds(engine::Scene& scene, GameObject& owner, std::vector<RenderedSo
   }
 }
 
+void BuildSounds(engine::Scene& scene, GameObject& owner, SoundsFuture sounds,
+                 std::shared_ptr<std::atomic<bool>> cancel, bool waitForSounds) {
+  if (waitForSounds) {
+    RegisterSoundBank(sounds.get());
+    AddSources(scene, owner);
+    return;
+  }
+  // The clips' names now, their samples when the rendering is done.
+  for (std::string_view name : SoundBankNames())
+    engine::AudioClips::Add(std::string(name), 44100, {});
+  AddSources(scene, owner);
+  owner.AddComponent<SoundBankArrival>(std::move(sounds), std::move(cancel));
+}
+
 }  // namespace
 
 bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
-                    BuildReport* report) {
+                    BuildReport* report, bool waitForSounds) {
   const Clock::time_point t0 = Clock::now();
   if (scene.begun() || !scene.roots().empty()) {
     if (error) *error = "the game scene must be built into an empty scene that has not begun";
@@ -154,10 +222,11 @@ bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
   }
   scene.physics().SetGravity(a.scene.gravity);
 
-  // The sounds are rendered on a thread of their own while the pictures are drawn.
-  std::future<std::vector<RenderedSound>> sounds =
-      std::async(engine::kHaveThreads ? std::launch::async : std::launch::deferred,
-                 [] { return RenderSoundBank(); });
+  // The sounds are rendered on a thread of their own while the pictures are drawn (without
+  // threads, when the build waits for them).
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  SoundsFuture sounds = StartRenderingSounds(cancel);
+  waitForSounds = waitForSounds || !engine::kHaveThreads;
   ArtFactory art(a);
   art.DrawAll();
   const Art& pics = art.art();
@@ -177,7 +246,7 @@ bool BuildGameScene(engine::Scene& scene, const AssetSet& a, std::string* error,
   {
     GameObject& g = scene.CreateObject("SoundManager", &managers);
     g.AddComponent<SoundManager>();
-    BuildSounds(scene, g, sounds.get());
+    BuildSounds(scene, g, std::move(sounds), std::move(cancel), waitForSounds);
   }
   scene.CreateObject("AdManager", &managers).AddComponent<AdManager>();
   scene.CreateObject("PlayGameServices", &managers).AddComponent<PlayGameServices>();
@@ -264,11 +333,12 @@ std::string CheckSceneContract(engine::Scene& scene) {
 
 }  // namespace content
 
-bool BuildGameScene(engine::Scene& scene, const std::string& assetDir, std::string* error) {
+bool BuildGameScene(engine::Scene& scene, const std::string& assetDir, std::string* error,
+                    bool waitForSounds) {
   content::AssetSet assets;
   if (!content::LoadAssets(assetDir, &assets, error)) return false;
   content::BuildReport report;
-  if (!content::BuildGameScene(scene, assets, error, &report)) return false;
+  if (!content::BuildGameScene(scene, assets, error, &report, waitForSounds)) return false;
   char line[200];
   std::snprintf(line, sizeof line,
                 "content: %d sublevels, %d balls; %d world pictures set up in %.1f ms, screens "

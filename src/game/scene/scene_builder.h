@@ -27,8 +27,15 @@ struct BuildReport {
 };
 
 /// Builds from an AssetSet already loaded (tests edit one before building).
+///
+/// The sounds are rendered on a helper thread while the build goes on. With `waitForSounds`
+/// (the default, and always in a build without threads) the build waits for them, so every
+/// run sounds the same from its first frame. Without it the scene is ready sooner: the clips
+/// are registered without samples, effects asked for before the bank is ready play nothing,
+/// and the first frame after the rendering is done fills them in and starts the music if it
+/// was asked for meanwhile.
 bool BuildGameScene(engine::Scene& scene, const AssetSet& assets, std::string* error,
-                    BuildReport* report = nullptr);
+                    BuildReport* report = nullptr, bool waitForSounds = true);
 
 /// Checks the built scene against what the game finds by name and tag: every pool sublevel
 /// has each required direct child, the ball objects carry the tag "Player" and their parts.
@@ -38,4 +45,5 @@ std::string CheckSceneContract(engine::Scene& scene);
 }  // namespace content
 
 /// Loads the assets in `assetDir` and builds the game scene from them.
-bool BuildGameScene(engine::Scene& scene, const std::string& assetDir, std::string* error);
+bool BuildGameScene(engine::Scene& scene, const std::string& assetDir, std::string* error,
+                    bool waitForSounds = true);

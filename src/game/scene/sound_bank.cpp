@@ -451,11 +451,12 @@ constexpr Entry kBank[] = {
 
 }  // namespace
 
-std::vector<RenderedSound> RenderSoundBank(int sampleRate) {
+std::vector<RenderedSound> RenderSoundBank(int sampleRate, const std::atomic<bool>* cancel) {
   std::vector<RenderedSound> out;
   if (sampleRate <= 0) return out;
   out.reserve(std::size(kBank));
   for (const Entry& e : kBank) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) break;
     synth::Buffer b = e.make(sampleRate);
     synth::NormalizePeak(b, e.peakDbfs);
     out.push_back({e.name, synth::ToPcm16(b)});

@@ -8,6 +8,7 @@
 /// the old samples (handles stay valid). The samples are the same on every run and every
 /// platform; engine::Random is never touched.
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,15 @@ namespace content {
 
 /// The clips rendered but not registered yet. Rendering touches no shared state, so it may
 /// run on any thread (start-up renders on a helper thread while the art is drawn); only
-/// RegisterSoundBank needs the main thread.
+/// RegisterSoundBank needs the main thread. `cancel`, when given and set by another thread,
+/// stops the rendering between two clips (the game closing before its sounds were ready);
+/// the clips rendered so far are returned.
 struct RenderedSound {
   std::string_view name;  // a static string
   std::vector<int16_t> pcm;
 };
-std::vector<RenderedSound> RenderSoundBank(int sampleRate = 44100);
+std::vector<RenderedSound> RenderSoundBank(int sampleRate = 44100,
+                                           const std::atomic<bool>* cancel = nullptr);
 void RegisterSoundBank(std::vector<RenderedSound> clips, int sampleRate = 44100);
 
 /// Registers "Music", "UIClick", "GameOver", "Destroyy", "HeartCollect", "CoinCollect",
