@@ -1,7 +1,6 @@
 // The runtime times every frame's CPU work and shows the figures in read-outs and dumps.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,12 +8,14 @@
 #include "app/demo_content.h"
 #include "app/runtime.h"
 #include "engine/inspector.h"
+#include "temp_dir.h"
 
 namespace {
 
 TEST(FrameTime, TheRuntimeTimesEveryFrameAndDumpsTheFigures) {
-  char dir[] = "/tmp/hoopfall-frametimer-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  test_support::TempDir tmp;  // outlives the runtime
+  ASSERT_FALSE(tmp.path().empty());
+  const std::string dir = tmp.path();
   {
     app::Options o;
     o.headless = true;
@@ -30,7 +31,7 @@ TEST(FrameTime, TheRuntimeTimesEveryFrameAndDumpsTheFigures) {
     EXPECT_EQ(engine::Inspector::Resolve("frameCpuUs.histogram"), rt.frameTimer().HistogramText());
     const double median = std::stod(*engine::Inspector::Resolve("frameCpuUs.median"));
     EXPECT_NEAR(median, double(rt.frameTimer().medianNanos()) / 1e3, 0.01);
-    const std::string file = std::string(dir) + "/dump.json";
+    const std::string file = tmp / "dump.json";
     ASSERT_TRUE(rt.WriteDump(file, &err)) << err;
     std::ifstream in(file);
     std::stringstream text;
@@ -39,7 +40,6 @@ TEST(FrameTime, TheRuntimeTimesEveryFrameAndDumpsTheFigures) {
                             "\"frameCpuUs.histogram\""})
       EXPECT_NE(text.str().find(key), std::string::npos) << key;
   }
-  std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 }  // namespace

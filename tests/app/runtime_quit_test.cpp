@@ -2,7 +2,6 @@
 // reaches the game (and the save) before the scene goes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/autoplay_bot.h"
@@ -12,12 +11,14 @@
 #include "engine/main_thread_queue.h"
 #include "platform/services/service_overlays.h"
 #include "platform/store/sqlite_pref_store.h"
+#include "temp_dir.h"
 
 namespace {
 
 TEST(RuntimeQuit, ARewardHandedOverInTheLastFrameIsPaidBeforeTheGameCloses) {
-  char dir[] = "/tmp/hoopfall-quit-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  test_support::TempDir tmp;  // outlives the runtime and the store
+  ASSERT_FALSE(tmp.path().empty());
+  const std::string dir = tmp.path();
   {
     app::Runtime rt;
     app::Options o;
@@ -48,8 +49,6 @@ TEST(RuntimeQuit, ARewardHandedOverInTheLastFrameIsPaidBeforeTheGameCloses) {
   auto store = platform::SqlitePrefStore::Open(dir);
   EXPECT_EQ(store->GetInt("BallIndex1", -1), 1) << "the watched ad unlocked the ball";
   EXPECT_EQ(store->GetInt("AdLeftCountText1", -1), 0);
-  store.reset();
-  std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 }  // namespace
